@@ -1,0 +1,112 @@
+#include "app/gbk.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace zudora::gbk {
+namespace {
+
+// One converter per direction and thread: iconv descriptors carry state.
+struct Converter {
+    iconv_t cd;
+    Converter(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+};
+
+std::size_t utf8Len(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+// Converts `in`; on an unconvertible or invalid sequence either skips it
+// (skip=true, appending `replacement`) or stops and reports its offset.
+bool convert(iconv_t cd, std::string_view in, std::string &out, bool skip, std::string_view replacement,
+             std::size_t (*unitLen)(unsigned char), std::size_t *badAt) {
+    out.clear();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char *src = const_cast<char *>(in.data());
+    std::size_t left = in.size();
+    char buf[4096];
+    while (left > 0) {
+        char *dst = buf;
+        std::size_t room = sizeof buf;
+        std::size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            if (!skip) {
+                if (badAt) *badAt = static_cast<std::size_t>(src - in.data());
+                return false;
+            }
+            std::size_t n = std::min(left, unitLen(static_cast<unsigned char>(*src)));
+            src += n;
+            left -= n;
+            out.append(replacement);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return true;
+}
+
+std::size_t gbkUnit(unsigned char c) { return charWidth(c); }
+
+} // namespace
+
+std::optional<std::string> fromUtf8(std::string_view utf8, std::string *error) {
+    thread_local Converter c("GBK", "UTF-8");
+    std::string out;
+    std::size_t badAt = 0;
+    if (convert(c.cd, utf8, out, false, {}, utf8Len, &badAt))
+        return out;
+    if (error) {
+        std::string bad(utf8.substr(badAt, utf8Len(static_cast<unsigned char>(utf8[badAt]))));
+        *error = "“" + bad + "”无法用GBK编码表示，请改用其他字符";
+    }
+    return std::nullopt;
+}
+
+std::string toUtf8(std::string_view g) {
+    thread_local Converter c("UTF-8", "GBK");
+    std::string out;
+    convert(c.cd, g, out, true, "\xEF\xBF\xBD", gbkUnit, nullptr);
+    return out;
+}
+
+std::string G(std::string_view utf8) {
+    thread_local Converter c("GBK", "UTF-8");
+    std::string out;
+    convert(c.cd, utf8, out, true, {}, utf8Len, nullptr);
+    return out;
+}
+
+std::vector<std::string> chars(std::string_view s) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t w = std::min(charWidth(static_cast<unsigned char>(s[i])), s.size() - i);
+        out.emplace_back(s.substr(i, w));
+        i += w;
+    }
+    return out;
+}
+
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        i += charWidth(static_cast<unsigned char>(s[i]));
+    return n;
+}
+
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+} // namespace zudora::gbk

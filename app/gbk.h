@@ -1,0 +1,37 @@
+// GBK text layer. Inside the core every text is a GBK byte string (one Chinese
+// character = two bytes); UTF-8 exists only at the edges (terminal, widgets,
+// SQLite columns, data files), converted here through iconv.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zudora::gbk {
+
+// UTF-8 to GBK. A character GBK cannot hold (an emoji, say) makes the whole
+// conversion fail; `error` then names the character, in UTF-8, for a message.
+std::optional<std::string> fromUtf8(std::string_view utf8, std::string *error = nullptr);
+
+// GBK to UTF-8. Bytes that are not valid GBK become U+FFFD.
+std::string toUtf8(std::string_view gbk);
+
+// For text known to be representable (program constants, data files):
+// UTF-8 to GBK, characters GBK lacks are dropped.
+std::string G(std::string_view utf8);
+
+// Number of bytes of the character that starts with this byte: 2 for a
+// lead byte of 0x80 or above, else 1.
+inline std::size_t charWidth(unsigned char lead) { return lead >= 0x80 ? 2 : 1; }
+
+// Splits into characters by two-byte stepping (a byte >= 0x80 starts a two-byte
+// character). A trailing lone lead byte is returned as a one-byte unit.
+std::vector<std::string> chars(std::string_view gbk);
+
+// Number of characters (not bytes).
+std::size_t charCount(std::string_view gbk);
+
+// True when every byte is ASCII.
+bool isAscii(std::string_view s);
+
+} // namespace zudora::gbk

@@ -1,0 +1,33 @@
+// `zudora-gui`: the workbench.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QTimer>
+
+#include "app/ui/workbench.h"
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("zudora");
+    QCommandLineParser cmd;
+    cmd.addHelpOption();
+    QCommandLineOption reset("reset-workspace", "Delete and rebuild the workspace at this start.");
+    QCommandLineOption shot("screenshot", "Save a picture of the main window to FILE and quit.", "FILE");
+    QCommandLineOption page("page", "Page to show first (0-9).", "N", "0");
+    cmd.addOptions({reset, shot, page});
+    cmd.process(app);
+
+    zudora::AppState state;
+    auto options = zudora::WorkspaceOptions::defaults();
+    options.reset = cmd.isSet(reset);
+    auto window = zudora::ui::createWorkbench(state, options);
+    window->show();
+    window->showPage(cmd.value(page).toInt());
+    if (cmd.isSet(shot)) {
+        QTimer::singleShot(800, window.get(), [&] {
+            window->grab().save(cmd.value(shot));
+            QApplication::quit();
+        });
+    }
+    return QApplication::exec();
+}

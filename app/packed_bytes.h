@@ -1,0 +1,18 @@
+// The compressed byte container used for the main database image and for the
+// surname-origin texts: int32 magic 0x033E0F0D, int32 unpacked size (both
+// little-endian), then one zlib stream.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace zudora {
+
+inline constexpr unsigned kPackedMagic = 0x033E0F0D;
+
+std::string packBytes(std::string_view raw, int level = 9);
+
+// Any failure (short input, wrong magic, size 0, broken stream, a stream that
+// inflates to another size than announced) yields the empty string.
+std::string unpackBytes(std::string_view packed);
+
+} // namespace zudora

@@ -1,0 +1,91 @@
+#include "app/tsv.h"
+
+#include <fstream>
+#include <sstream>
+#include <zlib.h>
+
+namespace zudora::tsv {
+
+std::optional<std::string> readFile(const std::filesystem::path &path) {
+    if (path.extension() == ".gz") {
+        gzFile f = gzopen(path.c_str(), "rb");
+        if (!f) return std::nullopt;
+        std::string out;
+        char buf[1 << 16];
+        int n;
+        while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        bool ok = n == 0;
+        gzclose(f);
+        if (!ok) return std::nullopt;
+        return out;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string unescape(std::string_view f) {
+    std::string out;
+    out.reserve(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '\\' && i + 1 < f.size()) {
+            char c = f[++i];
+            switch (c) {
+            case 't': out.push_back('\t'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case '\\': out.push_back('\\'); break;
+            default: out.push_back('\\'); out.push_back(c); break;
+            }
+        } else {
+            out.push_back(f[i]);
+        }
+    }
+    return out;
+}
+
+std::string escape(std::string_view f) {
+    std::string out;
+    for (char c : f) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+Row splitLine(std::string_view line) {
+    Row row;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        row.push_back(unescape(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return row;
+}
+
+bool forEachRow(const std::filesystem::path &path, const std::function<void(const Row &)> &fn) {
+    auto text = readFile(path);
+    if (!text) return false;
+    std::string_view all(*text);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        std::size_t nl = all.find('\n', pos);
+        std::string_view line = all.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        fn(splitLine(line));
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+    return true;
+}
+
+} // namespace zudora::tsv

@@ -1,0 +1,100 @@
+// The workbench frame: toolbar, status bar, the ten pages of 高级选择夹1, the
+// profile page, and the start-up work run when the window first shows.
+#pragma once
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/profile.h"
+#include "app/workspace.h"
+
+class QTabWidget;
+class QLabel;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QCheckBox;
+class QToolBar;
+class QStatusBar;
+
+namespace zudora::ui {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static const char *caption();   // UTF-8 caption text
+
+    explicit MainWindow(AppState &state, WorkspaceOptions options, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    AppState &state() { return state_; }
+
+    // Start-up work on the workspace (normally run when the window first
+    // shows); returns the outcome. Safe to call once.
+    StartupResult prepareWorkspace();
+    bool workspacePrepared() const { return prepared_; }
+
+    // The profile as the controls hold it now (texts are read live by every
+    // mode). nullopt when a text cannot be held in GBK; `error` says which.
+    std::optional<BabyProfile> profileFromControls(std::string *error = nullptr) const;
+    // The "保存设置" button: checks, saves, hands over. True when saved.
+    bool saveProfileFromControls();
+    // Fills the controls from zudora.ini.
+    void loadProfile();
+
+    void showPage(int index);
+    int currentPage() const;
+    void setStatus(const QString &text);
+    QString statusText() const;
+    void setHintCaption(const QString &text);
+
+    // Toolbar event: the pressed button's position times two (0..14).
+    void toolbarEvent(int event);
+
+    // Hooks that later windows fill; each takes the main window.
+    using Hook = std::function<void(MainWindow &)>;
+    void setHook(const QString &name, Hook hook) { hooks_[name] = std::move(hook); }
+    bool runHook(const QString &name);
+
+    // Text shown when start-up stopped early (UTF-8), empty otherwise.
+    QString startupMessage() const { return startupMessage_; }
+
+signals:
+    void pageChanged(int index);
+    void profileSaved();
+    void workspaceReady();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildPages();
+    QWidget *buildModePage();
+    QWidget *buildProfilePage();
+    QWidget *buildOnlineChartPage();
+    QWidget *buildScorePage();
+    QWidget *buildToolsPage();
+    QWidget *buildHighScorePage();
+    QWidget *buildCombinationPage();
+    QWidget *buildClassicPage();
+    QWidget *buildPurpleStarPage();
+    QWidget *buildStarPage();
+    void buildProgressAndPanel();
+    void onPageChanged(int index);
+    void copyProfileToOtherPages(const QString &surname);
+    void openBirthChart(bool modal);
+
+    AppState &state_;
+    WorkspaceOptions options_;
+    bool prepared_ = false;
+    QString startupMessage_;
+    QTabWidget *tabs_ = nullptr;
+    QLabel *hint_ = nullptr;
+    QLabel *statusLabel_ = nullptr;
+    std::map<QString, Hook> hooks_;
+};
+
+} // namespace zudora::ui

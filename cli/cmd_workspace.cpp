@@ -1,0 +1,58 @@
+// `zudora workspace`: where the workspace is and what it holds.
+#include <cstdio>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/workspace.h"
+#include "cli/command.h"
+
+namespace fs = std::filesystem;
+using namespace zudora;
+
+namespace {
+
+int run(const cli::Args &args) {
+    auto opt = WorkspaceOptions::defaults();
+    if (cli::hasFlag(args, "--reset-workspace")) {
+        if (!requestWorkspaceReset(opt.programDir)) {
+            std::fprintf(stderr, "无法写入 %s\n", (opt.programDir / "run.ini").c_str());
+            return 1;
+        }
+        std::printf("已请求重建工作区：下次启动时删除并重建。\n");
+        return 0;
+    }
+    std::error_code ec;
+    fs::path ws;
+    for (auto base : {opt.primaryBase, opt.fallbackBase})
+        if (fs::exists(base / "zudora" / "data", ec)) {
+            ws = base / "zudora";
+            break;
+        }
+    bool json = cli::hasFlag(args, "--json");
+    if (ws.empty()) {
+        if (json)
+            std::printf("{\"workspace\":null,\"files\":[]}\n");
+        else
+            std::printf("还没有工作区（工作台第一次启动时建立于 %s）\n", (opt.primaryBase / "zudora").c_str());
+        return 0;
+    }
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (auto it = fs::recursive_directory_iterator(ws, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back({fs::relative(it->path(), ws).string(), it->file_size(ec)});
+    std::sort(files.begin(), files.end());
+    if (json) {
+        std::printf("{\"workspace\":%s,\"files\":[", cli::jsonString(ws.string()).c_str());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            std::printf("%s{\"path\":%s,\"size\":%ju}", i ? "," : "", cli::jsonString(files[i].first).c_str(),
+                        files[i].second);
+        std::printf("]}\n");
+    } else {
+        std::printf("工作区: %s\n", ws.c_str());
+        for (auto &[p, size] : files) std::printf("  %-40s %12ju\n", p.c_str(), size);
+    }
+    return 0;
+}
+
+cli::Command reg{"workspace", "[--json] [--reset-workspace]  显示工作区位置与文件", run};
+
+} // namespace

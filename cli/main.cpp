@@ -1,0 +1,85 @@
+// `zudora`: the command line over the same core as the workbench.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "cli/command.h"
+
+namespace zudora::cli {
+
+std::vector<Entry> &registry() {
+    static std::vector<Entry> r;
+    return r;
+}
+
+Command::Command(const char *name, const char *help, Run run) { registry().push_back({name, help, run}); }
+
+bool hasFlag(const Args &a, const std::string &flag) {
+    for (auto &s : a)
+        if (s == flag) return true;
+    return false;
+}
+
+std::string option(const Args &a, const std::string &name, const std::string &fallback) {
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+        if (a[i] == name) return a[i + 1];
+    for (auto &s : a)
+        if (s.rfind(name + "=", 0) == 0) return s.substr(name.size() + 1);
+    return fallback;
+}
+
+Args positional(const Args &a, const std::vector<std::string> &withValue) {
+    Args out;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].rfind("--", 0) == 0) {
+            bool takes = false;
+            for (auto &w : withValue) takes = takes || a[i] == w;
+            if (takes) ++i;
+            continue;
+        }
+        out.push_back(a[i]);
+    }
+    return out;
+}
+
+std::string jsonString(const std::string &s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace zudora::cli
+
+static void usage(std::FILE *to) {
+    std::fprintf(to, "用法: zudora <命令> [参数]\n\n命令:\n");
+    for (auto &e : zudora::cli::registry()) std::fprintf(to, "  %-10s %s\n", e.name, e.help);
+    std::fprintf(to, "\n  --help     显示本帮助\n");
+}
+
+int main(int argc, char **argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        usage(stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (auto &e : zudora::cli::registry())
+        if (!std::strcmp(e.name, argv[1])) return e.run(zudora::cli::Args(argv + 2, argv + argc));
+    std::fprintf(stderr, "zudora: 未知命令 “%s”\n", argv[1]);
+    usage(stderr);
+    return 2;
+}

@@ -1,0 +1,209 @@
+#include "store/catalogue.h"
+
+#include "app/gbk.h"
+#include "app/packed_bytes.h"
+#include "store/schema.h"
+#include "store/sqlite.h"
+
+namespace zudora::store {
+namespace {
+
+// SQLite keeps UTF-8; the program works in GBK.
+std::string u8(const std::string &gbkText) { return gbk::toUtf8(gbkText); }
+std::string g(const std::string &utf8Text) { return gbk::G(utf8Text); }
+
+std::vector<std::string> column(Statement st, const char *name) {
+    std::vector<std::string> out;
+    while (st.next()) out.push_back(g(st.text(name)));
+    return out;
+}
+
+ScRow readSc(const Statement &st) {
+    return {g(st.text("title")), g(st.text("yy")), g(st.text("jx")), g(st.text("content")), g(st.text("jcy")),
+            g(st.text("jx1")),   g(st.text("cgy")), g(st.text("jx2")), g(st.text("rjgx")),   g(st.text("jx3")),
+            g(st.text("xg"))};
+}
+
+N81Row readN81(const Statement &st) {
+    return {g(st.text("num")), g(st.text("yy")), g(st.text("jx")), g(st.text("as")), g(st.text("content"))};
+}
+
+PoemRow readPoem(const Statement &st) {
+    return {st.integer("ID"), g(st.text("朝代")), g(st.text("诗人")), g(st.text("诗名")), g(st.text("诗句"))};
+}
+
+std::string removeSpaces(std::string s) {
+    std::erase(s, ' ');
+    return s;
+}
+
+} // namespace
+
+std::string escapeLike(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool createDatabase(const std::filesystem::path &file, const char *schema, std::string *error) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    auto c = Connection::open(file, true, error);
+    return c && c->exec(schema, error);
+}
+
+// ---------------------------------------------------------------- MainDb ----
+
+MainDb::MainDb(std::unique_ptr<Connection> c) : db_(std::move(c)) {}
+MainDb::~MainDb() = default;
+
+std::unique_ptr<MainDb> MainDb::open(const std::filesystem::path &file, std::string *error) {
+    auto c = Connection::open(file, false, error);
+    if (!c) return nullptr;
+    // A file that opens but lacks the tables is not our main database.
+    auto st = c->prepare("SELECT count(*) AS n FROM sqlite_master WHERE name IN ('N81','SC','自选列表','姓氏起源')");
+    if (!st.next() || st.integer("n") < 4) {
+        if (error) *error = "not a main database";
+        return nullptr;
+    }
+    return std::unique_ptr<MainDb>(new MainDb(std::move(c)));
+}
+
+std::string MainDb::surnameOrigin(const std::string &surname) {
+    auto st = db_->prepare("SELECT * FROM 姓氏起源 WHERE 姓氏 = ?");
+    st.bind(1, u8(removeSpaces(surname)));
+    if (!st.next()) return {};
+    return unpackBytes(st.blob("内容"));
+}
+
+std::optional<ScRow> MainDb::threeTalents(const std::string &title) {
+    auto st = db_->prepare("SELECT * FROM SC WHERE title = ?");
+    st.bind(1, u8(title));
+    if (!st.next()) return std::nullopt;
+    return readSc(st);
+}
+
+std::vector<ScRow> MainDb::allThreeTalents() {
+    std::vector<ScRow> out;
+    auto st = db_->prepare("SELECT * FROM SC ORDER BY rowid");
+    while (st.next()) out.push_back(readSc(st));
+    return out;
+}
+
+std::optional<N81Row> MainDb::n81(const std::string &num) {
+    auto st = db_->prepare("SELECT * FROM N81 WHERE num = ?");
+    st.bind(1, u8(num));
+    if (!st.next()) return std::nullopt;
+    return readN81(st);
+}
+
+std::vector<N81Row> MainDb::allN81() {
+    std::vector<N81Row> out;
+    auto st = db_->prepare("SELECT * FROM N81 ORDER BY rowid");
+    while (st.next()) out.push_back(readN81(st));
+    return out;
+}
+
+bool MainDb::addFavorite(const std::string &name, const std::string &file) {
+    return db_->prepare("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)").bind(1, u8(name)).bind(2, u8(file)).run();
+}
+
+std::vector<std::string> MainDb::favoriteNames() {
+    return column(db_->prepare("SELECT DISTINCT 名字 FROM 自选列表"), "名字");
+}
+
+std::vector<std::string> MainDb::favoriteNamesLike(const std::string &text) {
+    auto st = db_->prepare("SELECT DISTINCT 名字 FROM 自选列表 WHERE 名字 LIKE ? ESCAPE '\\'");
+    st.bind(1, "%" + escapeLike(u8(text)) + "%");
+    return column(std::move(st), "名字");
+}
+
+std::optional<FavoriteRow> MainDb::favoriteByName(const std::string &name) {
+    auto st = db_->prepare("SELECT * FROM 自选列表 WHERE 名字 = ?");
+    st.bind(1, u8(name));
+    if (!st.next()) return std::nullopt;
+    return FavoriteRow{st.integer("ID"), g(st.text("名字")), g(st.text("文件名"))};
+}
+
+bool MainDb::deleteFavorite(const std::string &name) {
+    return db_->prepare("DELETE FROM 自选列表 WHERE 名字 = ?").bind(1, u8(name)).run();
+}
+
+bool MainDb::deleteAllFavorites() { return db_->prepare("DELETE FROM 自选列表").run(); }
+
+std::vector<std::string> MainDb::poetsOfDynasty(const std::string &dynasty, bool like) {
+    auto st = db_->prepare(like ? "SELECT DISTINCT 诗人 FROM 诗词 WHERE 朝代 LIKE ? ESCAPE '\\'"
+                                : "SELECT DISTINCT 诗人 FROM 诗词 WHERE 朝代 = ?");
+    st.bind(1, like ? "%" + escapeLike(u8(dynasty)) + "%" : u8(dynasty));
+    return column(std::move(st), "诗人");
+}
+
+std::vector<std::string> MainDb::titlesOfPoet(const std::string &poet, bool like) {
+    auto st = db_->prepare(like ? "SELECT DISTINCT 诗名 FROM 诗词 WHERE 诗人 LIKE ? ESCAPE '\\'"
+                                : "SELECT DISTINCT 诗名 FROM 诗词 WHERE 诗人 = ?");
+    st.bind(1, like ? "%" + escapeLike(u8(poet)) + "%" : u8(poet));
+    return column(std::move(st), "诗名");
+}
+
+std::vector<PoemRow> MainDb::poemsByTitle(const std::string &title) {
+    std::vector<PoemRow> out;
+    auto st = db_->prepare("SELECT * FROM 诗词 WHERE 诗名 = ?");
+    st.bind(1, u8(title));
+    while (st.next()) out.push_back(readPoem(st));
+    return out;
+}
+
+std::vector<PoemRow> MainDb::poemsByTitleLike(const std::string &titlePrefix, const std::string &poet) {
+    std::vector<PoemRow> out;
+    auto st = db_->prepare("SELECT * FROM 诗词 WHERE 诗名 LIKE ? ESCAPE '\\' AND 诗人 LIKE ? ESCAPE '\\'");
+    st.bind(1, escapeLike(u8(titlePrefix)) + "%").bind(2, "%" + escapeLike(u8(poet)) + "%");
+    while (st.next()) out.push_back(readPoem(st));
+    return out;
+}
+
+std::optional<DictRow> MainDb::dictionaryEntry(const std::string &zi) {
+    auto st = db_->prepare("SELECT * FROM 字典 WHERE zi = ?");
+    st.bind(1, u8(zi));
+    if (!st.next()) return std::nullopt;
+    return DictRow{st.real("id"),         g(st.text("zi")),     g(st.text("py")),    g(st.text("wubi")),
+                   g(st.text("bushou")),  st.real("bihua"),     g(st.text("pinyin")), g(st.text("jijie")),
+                   g(st.text("xiangjie"))};
+}
+
+// ---------------------------------------------------------------- WorkDb ----
+
+WorkDb::WorkDb(std::unique_ptr<Connection> c) : db_(std::move(c)) {}
+WorkDb::~WorkDb() = default;
+
+std::unique_ptr<WorkDb> WorkDb::open(const std::filesystem::path &file, std::string *error) {
+    auto c = Connection::open(file, false, error);
+    if (!c || !c->exec(kWorkSchema, error)) return nullptr;
+    return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
+}
+
+bool WorkDb::deleteAllNames() { return db_->prepare("DELETE FROM 生成名字").run(); }
+
+bool WorkDb::insertName(const NameRecord &r) {
+    return db_->prepare("INSERT INTO 生成名字(名字,汉字拼音,汉字五行,汉字笔画,康熙笔画,五格,评分) VALUES (?,?,?,?,?,?,?)")
+        .bind(1, u8(r.name)).bind(2, u8(r.pinyin)).bind(3, u8(r.elements)).bind(4, u8(r.strokes))
+        .bind(5, u8(r.kangxi)).bind(6, u8(r.grids)).bind(7, static_cast<long long>(r.score))
+        .run();
+}
+
+std::vector<NameRecord> WorkDb::namesByScore() {
+    std::vector<NameRecord> out;
+    auto st = db_->prepare("SELECT * FROM 生成名字 ORDER BY 评分");
+    while (st.next())
+        out.push_back({st.integer("ID"), g(st.text("名字")), g(st.text("汉字拼音")), g(st.text("汉字五行")),
+                       g(st.text("汉字笔画")), g(st.text("康熙笔画")), g(st.text("五格")),
+                       static_cast<int>(st.integer("评分"))});
+    return out;
+}
+
+bool WorkDb::begin() { return db_->exec("BEGIN"); }
+bool WorkDb::commit() { return db_->exec("COMMIT"); }
+
+} // namespace zudora::store

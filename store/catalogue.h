@@ -1,0 +1,105 @@
+// Every statement the program issues, one function each. Texts in and out are
+// GBK; values are always bound, never pasted into the statement text, so a
+// name holding an apostrophe, a quote or % is stored and found like any other.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zudora::store {
+
+class Connection;
+
+struct NameRecord {           // a row of 生成名字
+    long long id = 0;
+    std::string name;         // 名字, surname first
+    std::string pinyin;       // 汉字拼音
+    std::string elements;     // 汉字五行
+    std::string strokes;      // 汉字笔画
+    std::string kangxi;       // 康熙笔画
+    std::string grids;        // 五格
+    int score = 0;            // 评分
+};
+
+struct N81Row { std::string num, yy, jx, as, content; };
+struct ScRow { std::string title, yy, jx, content, jcy, jx1, cgy, jx2, rjgx, jx3, xg; };
+struct PoemRow { long long id = 0; std::string dynasty, poet, title, text; };
+struct DictRow {
+    double id = 0;
+    std::string zi, py, wubi, bushou;
+    double bihua = 0;
+    std::string pinyin, jijie, xiangjie;
+};
+struct FavoriteRow { long long id = 0; std::string name, file; };
+
+// The main database data.dll. One object is one connection: a thread that
+// needs the main database opens its own.
+class MainDb {
+public:
+    static std::unique_ptr<MainDb> open(const std::filesystem::path &file, std::string *error = nullptr);
+    ~MainDb();
+
+    // 姓氏起源: the unpacked GBK fragment of a surname (spaces removed first),
+    // empty when the surname has no row.
+    std::string surnameOrigin(const std::string &surname);
+
+    std::optional<ScRow> threeTalents(const std::string &title);
+    std::vector<ScRow> allThreeTalents();            // stored order
+    std::optional<N81Row> n81(const std::string &num);
+    std::vector<N81Row> allN81();                    // stored order
+
+    // Favorites (自选列表).
+    bool addFavorite(const std::string &name, const std::string &file);
+    std::vector<std::string> favoriteNames();                         // distinct
+    std::vector<std::string> favoriteNamesLike(const std::string &text); // distinct, 名字 containing text
+    std::optional<FavoriteRow> favoriteByName(const std::string &name);
+    bool deleteFavorite(const std::string &name);
+    bool deleteAllFavorites();
+
+    // Poems (诗词). `like` selects the fallback query with % wildcards around
+    // the value (the value's own % and _ match only themselves).
+    std::vector<std::string> poetsOfDynasty(const std::string &dynasty, bool like);
+    std::vector<std::string> titlesOfPoet(const std::string &poet, bool like);
+    std::vector<PoemRow> poemsByTitle(const std::string &title);
+    std::vector<PoemRow> poemsByTitleLike(const std::string &titlePrefix, const std::string &poet);
+
+    // Dictionary (字典).
+    std::optional<DictRow> dictionaryEntry(const std::string &zi);
+
+    Connection &connection() { return *db_; }
+
+private:
+    explicit MainDb(std::unique_ptr<Connection> c);
+    std::unique_ptr<Connection> db_;
+};
+
+// The work database temp.dll (生成名字). Used from the GUI thread only.
+class WorkDb {
+public:
+    // Opens the file, creating the table when missing.
+    static std::unique_ptr<WorkDb> open(const std::filesystem::path &file, std::string *error = nullptr);
+    ~WorkDb();
+
+    bool deleteAllNames();
+    bool insertName(const NameRecord &r);
+    std::vector<NameRecord> namesByScore();   // lowest score first
+    bool begin();
+    bool commit();
+
+    Connection &connection() { return *db_; }
+
+private:
+    explicit WorkDb(std::unique_ptr<Connection> c);
+    std::unique_ptr<Connection> db_;
+};
+
+// Creates an empty database file from a schema text (used for the work
+// database at every start and by the build for the main database).
+bool createDatabase(const std::filesystem::path &file, const char *schema, std::string *error = nullptr);
+
+// Escapes % _ and \ for a LIKE pattern with ESCAPE '\'.
+std::string escapeLike(const std::string &utf8);
+
+} // namespace zudora::store

@@ -1,0 +1,139 @@
+// Build step: turns the data files of data/db/ into the main database and its
+// packed image. Usage: mkdb <data/db folder> <out data.dll> <out data.pak>
+// Every <table>.tsv or <table>.tsv.gz is loaded into the table of that name
+// (header line = column names). BLOB columns hold UTF-8 text in the file and
+// are stored as the packed GBK bytes the program reads.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "app/gbk.h"
+#include "app/packed_bytes.h"
+#include "app/tsv.h"
+#include "store/catalogue.h"
+#include "store/schema.h"
+#include "store/sqlite.h"
+
+namespace fs = std::filesystem;
+using namespace zudora;
+
+namespace {
+
+std::set<std::string> blobColumns(store::Connection &db, const std::string &table) {
+    std::set<std::string> out;
+    auto st = db.prepare("SELECT name, type FROM pragma_table_info(?)");
+    st.bind(1, table);
+    while (st.next())
+        if (st.text("type") == "BLOB") out.insert(st.text("name"));
+    return out;
+}
+
+std::set<std::string> numericColumns(store::Connection &db, const std::string &table) {
+    std::set<std::string> out;
+    auto st = db.prepare("SELECT name, type FROM pragma_table_info(?)");
+    st.bind(1, table);
+    while (st.next())
+        if (st.text("type") == "INTEGER" || st.text("type") == "REAL") out.insert(st.text("name"));
+    return out;
+}
+
+bool loadTable(store::Connection &db, const fs::path &file) {
+    std::string table = file.filename().string();
+    table = table.substr(0, table.find(".tsv"));
+    auto text = tsv::readFile(file);
+    if (!text) {
+        std::cerr << "mkdb: cannot read " << file << "\n";
+        return false;
+    }
+    auto blobs = blobColumns(db, table);
+    auto numbers = numericColumns(db, table);
+    std::istringstream in(*text);
+    std::string line;
+    if (!std::getline(in, line)) return true;
+    tsv::Row header = tsv::splitLine(line);
+    std::string sql = "INSERT INTO \"" + table + "\" (";
+    for (std::size_t i = 0; i < header.size(); ++i) sql += (i ? ",\"" : "\"") + header[i] + "\"";
+    sql += ") VALUES (";
+    for (std::size_t i = 0; i < header.size(); ++i) sql += i ? ",?" : "?";
+    sql += ")";
+    long rows = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        tsv::Row r = tsv::splitLine(line);
+        if (r.size() != header.size()) {
+            std::cerr << "mkdb: " << file.filename() << " row " << rows + 2 << ": " << r.size() << " fields, expected "
+                      << header.size() << "\n";
+            return false;
+        }
+        auto st = db.prepare(sql);
+        if (!st.ok()) {
+            std::cerr << "mkdb: " << table << ": " << db.lastError() << "\n";
+            return false;
+        }
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            int pos = static_cast<int>(i + 1);
+            if (blobs.count(header[i]))
+                st.bindBlob(pos, packBytes(gbk::G(r[i])));
+            else if (numbers.count(header[i]) && !r[i].empty())
+                st.bind(pos, std::stoll(r[i]));
+            else
+                st.bind(pos, r[i]);
+        }
+        if (!st.run()) {
+            std::cerr << "mkdb: " << table << ": " << db.lastError() << "\n";
+            return false;
+        }
+        ++rows;
+    }
+    std::cout << "mkdb: " << table << " " << rows << " rows\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 4) {
+        std::cerr << "usage: mkdb <data/db folder> <out data.dll> <out data.pak>\n";
+        return 2;
+    }
+    fs::path src = argv[1], dll = argv[2], pak = argv[3];
+    fs::path tmp = dll;
+    tmp += ".tmp";
+    std::string error;
+    if (!store::createDatabase(tmp, store::kMainSchema, &error)) {
+        std::cerr << "mkdb: " << error << "\n";
+        return 1;
+    }
+    {
+        auto db = store::Connection::open(tmp, false, &error);
+        db->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+        std::vector<fs::path> files;
+        if (fs::is_directory(src))
+            for (auto &e : fs::directory_iterator(src))
+                if (e.path().string().ends_with(".tsv") || e.path().string().ends_with(".tsv.gz"))
+                    files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto &f : files)
+            if (!loadTable(*db, f)) return 1;
+        if (!db->exec(store::kMainIndexes, &error) || !db->exec("COMMIT", &error)) {
+            std::cerr << "mkdb: " << error << "\n";
+            return 1;
+        }
+        db->exec("VACUUM");
+    }
+    fs::rename(tmp, dll);
+    std::ifstream in(dll, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string packed = packBytes(ss.str());
+    std::ofstream out(pak, std::ios::binary);
+    out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
+    std::cout << "mkdb: " << dll.filename() << " " << ss.str().size() << " bytes, packed " << packed.size() << "\n";
+    return out ? 0 : 1;
+}
