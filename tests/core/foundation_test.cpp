@@ -1,0 +1,143 @@
+// Text layer, packed container, settings file and profile checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/gbk.h"
+#include "app/ini.h"
+#include "app/packed_bytes.h"
+#include "app/profile.h"
+
+using namespace zudora;
+using gbk::G;
+
+TEST(Gbk, RoundTripsChineseAndAscii) {
+    auto g = gbk::fromUtf8("文艺腾 abc");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->size(), 10u);   // three characters of two bytes, blank and three letters
+    EXPECT_EQ(gbk::toUtf8(*g), "文艺腾 abc");
+    EXPECT_EQ(gbk::charCount(*g), 7u);
+    auto parts = gbk::chars(*g);
+    ASSERT_EQ(parts.size(), 7u);
+    EXPECT_EQ(parts[1], G("艺"));
+}
+
+TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsName) {
+    std::string error;
+    EXPECT_FALSE(gbk::fromUtf8("王😀", &error));
+    EXPECT_NE(error.find("😀"), std::string::npos);
+    EXPECT_EQ(G("王😀"), G("王"));   // constants drop what GBK lacks
+}
+
+TEST(Gbk, InvalidBytesBecomeReplacementNotGarbage) {
+    std::string bad = G("王") + "\x81";
+    EXPECT_EQ(gbk::toUtf8(bad), "王\xEF\xBF\xBD");
+}
+
+TEST(PackedBytes, RoundTrip) {
+    std::string raw(100000, 'x');
+    raw += G("姓氏起源");
+    EXPECT_EQ(unpackBytes(packBytes(raw)), raw);
+}
+
+TEST(PackedBytes, EveryFailureGivesEmpty) {
+    const std::string good = packBytes("hello world");
+    auto withSize = [&](unsigned size) {
+        std::string s = good;
+        for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        return s;
+    };
+    std::string wrongMagic = good;
+    wrongMagic[0] ^= 1;
+    std::string broken = good;
+    broken[good.size() / 2 + 4] ^= 0x55;
+    struct Case { const char *what; std::string input; } cases[] = {
+        {"empty", ""},
+        {"shorter than the header", good.substr(0, 7)},
+        {"header only", good.substr(0, 8)},
+        {"wrong magic", wrongMagic},
+        {"size 0", withSize(0)},
+        {"size too small", withSize(5)},
+        {"size too large", withSize(50)},
+        {"broken stream", broken},
+        {"truncated stream", good.substr(0, good.size() - 3)},
+    };
+    for (auto &c : cases) EXPECT_EQ(unpackBytes(c.input), "") << c.what;
+    EXPECT_EQ(unpackBytes(good), "hello world");
+}
+
+TEST(IniFile, RoundTripsGbkTextsInOrderWithCrlf) {
+    auto file = std::filesystem::temp_directory_path() / "zudora_ini_test.ini";
+    BabyProfile p;
+    p.surname = G("欧阳");
+    p.length = G("四字");
+    p.male = false;
+    p.year = "2013";
+    p.month = "01";
+    p.day = "31";
+    p.hour = "00";
+    p.minute = "59";
+    p.fixedOn = true;
+    p.fixedPosition = "3";
+    p.fixedChar = G("玥");
+    ASSERT_TRUE(saveProfile(file, p));
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(gbk::toUtf8(text),
+              "[个人信息]\r\n姓氏=欧阳\r\n几个字=四字\r\n性别=女\r\n年=2013\r\n月=01\r\n日=31\r\n时=00\r\n分=59\r\n"
+              "是否自定义=是\r\n限定第几个字=3\r\n限定字=玥\r\n");
+    auto back = readSavedProfile(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->surname, p.surname);
+    EXPECT_EQ(back->sex, G("女"));
+    EXPECT_EQ(back->fixedChar, p.fixedChar);
+    std::filesystem::remove(file);
+}
+
+TEST(IniFile, MissingKeysReadEmpty) {
+    auto ini = IniFile::parse("[" + G("个人信息") + "]\r\n" + G("姓氏") + "=" + G("李") + "\r\n");
+    EXPECT_EQ(ini.value(G("个人信息"), G("姓氏")), G("李"));
+    EXPECT_EQ(ini.value(G("个人信息"), G("年")), "");
+    EXPECT_EQ(lengthIndex(""), -1);
+    EXPECT_EQ(positionIndex("5"), -1);
+}
+
+TEST(Profile, ChecksRunInOrder) {
+    auto make = [](const char *surname, const char *length, bool fixed, const char *pos, const char *ch) {
+        BabyProfile p;
+        p.surname = G(surname);
+        p.length = G(length);
+        p.fixedOn = fixed;
+        p.fixedPosition = pos;
+        p.fixedChar = G(ch);
+        return p;
+    };
+    struct Case { BabyProfile p; int check; std::string focus; } cases[] = {
+        {make("司马相", "三字", false, "2", "玉"), 1, "编辑框姓氏"},
+        {make("a", "三字", false, "2", "玉"), 2, "编辑框姓氏"},
+        {make("", "三字", false, "2", "玉"), 2, "编辑框姓氏"},
+        {make("王", "三字", true, "2", ""), 3, "编辑框限定字"},
+        {make("王", "三字", true, "2", "玉兰"), 3, "编辑框限定字"},
+        {make("欧阳", "二字", true, "3", "玉"), 4, "组合框设置名字个数"},   // 4 before 5
+        {make("王", "二字", true, "3", "玉"), 5, "组合框名字限定字位数"},
+        {make("欧阳", "四字", true, "4", "玉"), 6, "组合框名字限定字位数"},
+        {make("欧阳", "四字", true, "2", "玉"), 7, "组合框名字限定字位数"},
+        {make("欧阳", "四字", true, "3", "玉"), 0, ""},
+        {make("欧阳", "三字", false, "2", ""), 0, ""},   // switch off: position and character not examined
+        {make("王", "二字", false, "4", "玉兰"), 0, ""},
+        {make("司马", "三字", false, "2", "玉"), 0, ""},
+    };
+    for (auto &c : cases) {
+        auto problem = checkProfile(c.p);
+        SCOPED_TRACE(gbk::toUtf8(c.p.surname) + "/" + gbk::toUtf8(c.p.length));
+        if (c.check == 0) {
+            EXPECT_FALSE(problem);
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_EQ(problem->check, c.check);
+            EXPECT_EQ(problem->focus, c.focus);
+        }
+    }
+    EXPECT_EQ(gbk::toUtf8(checkProfile(make("司马相", "三字", false, "2", ""))->message), "姓氏不能超过3个字");
+}

@@ -1,0 +1,218 @@
+// Start-up on the file system and the statements of the two databases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/gbk.h"
+#include "app/paths.h"
+#include "app/profile.h"
+#include "app/workspace.h"
+#include "store/catalogue.h"
+
+namespace fs = std::filesystem;
+using namespace zudora;
+using gbk::G;
+
+namespace {
+
+struct TempTree {
+    fs::path root;
+    TempTree() {
+        root = fs::temp_directory_path() / ("zudora_ws_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "program");
+    }
+    ~TempTree() { fs::remove_all(root); }
+    WorkspaceOptions options() const {
+        WorkspaceOptions o;
+        o.primaryBase = root / "primary";
+        o.fallbackBase = root / "fallback";
+        o.programDir = root / "program";
+        o.carriedDir = programDataDir();
+        return o;
+    }
+};
+
+StartupResult start(AppState &s, const WorkspaceOptions &o) {
+    prepareWorkspaceFiles(s, o);
+    return openDatabases(s);
+}
+
+} // namespace
+
+TEST(Workspace, PrimaryBaseWithProbeAndEmbeddedFiles) {
+    TempTree t;
+    AppState s;
+    auto r = start(s, t.options());
+    EXPECT_TRUE(r.mainOpen && r.workOpen) << r.message;
+    EXPECT_TRUE(s.primaryBase);
+    EXPECT_EQ(s.workspace, t.root / "primary" / "zudora");
+    EXPECT_TRUE(fs::exists(s.dataDir() / "1.txt"));
+    EXPECT_EQ(fs::file_size(s.dataDir() / "1.txt"), 0u);
+    EXPECT_TRUE(fs::exists(s.dataDir() / "姓氏起源.htm"));
+    EXPECT_EQ(s.roundsPerRun, 400);
+}
+
+TEST(Workspace, UnwritablePrimaryFallsBackSilently) {
+    TempTree t;
+    auto o = t.options();
+    std::ofstream(t.root / "blocker") << "a file where a folder should be";
+    o.primaryBase = t.root / "blocker" / "base";
+    AppState s;
+    auto r = start(s, o);
+    EXPECT_TRUE(r.workOpen) << r.message;
+    EXPECT_FALSE(s.primaryBase);
+    EXPECT_EQ(s.workspace, t.root / "fallback" / "zudora");
+    EXPECT_TRUE(fs::is_directory(t.root / "fallback" / "zudora" / "data"));
+}
+
+TEST(Workspace, WorkDatabaseIsReplacedAtEveryStartFavoritesStay) {
+    TempTree t;
+    {
+        AppState s;
+        ASSERT_TRUE(start(s, t.options()).workOpen);
+        store::NameRecord rec;
+        rec.name = G("文艺腾");
+        rec.score = 92;
+        ASSERT_TRUE(s.workDb->insertName(rec));
+        ASSERT_TRUE(s.mainDb->addFavorite(G("文艺腾_wén yì téng"), "1.htm"));
+    }
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).workOpen);
+    EXPECT_TRUE(s.workDb->namesByScore().empty());
+    EXPECT_TRUE(s.mainDb->favoriteByName(G("文艺腾_wén yì téng")));
+}
+
+TEST(Workspace, ResetMarkerRebuildsBothTrees) {
+    TempTree t;
+    auto o = t.options();
+    {
+        AppState s;
+        ASSERT_TRUE(start(s, o).workOpen);
+        BabyProfile p;
+        p.surname = G("李");
+        ASSERT_TRUE(saveProfile(s.iniPath(), p));
+        ASSERT_TRUE(s.mainDb->addFavorite(G("李一"), "x.htm"));
+        fs::create_directories(t.root / "fallback" / "zudora" / "data");
+    }
+    ASSERT_TRUE(requestWorkspaceReset(o.programDir));
+    AppState s;
+    ASSERT_TRUE(start(s, o).workOpen);
+    EXPECT_FALSE(fs::exists(o.programDir / "run.ini"));
+    EXPECT_FALSE(fs::exists(s.iniPath()));
+    EXPECT_FALSE(fs::exists(t.root / "fallback" / "zudora"));
+    EXPECT_FALSE(s.mainDb->favoriteByName(G("李一")));
+}
+
+TEST(Workspace, CorruptMainDatabaseStopsWithAMessage) {
+    TempTree t;
+    auto o = t.options();
+    fs::create_directories(o.primaryBase / "zudora" / "data");
+    std::ofstream(o.primaryBase / "zudora" / "data" / "data.dll") << "this is not a database";
+    AppState s;
+    auto r = start(s, o);
+    EXPECT_FALSE(r.mainOpen);
+    EXPECT_FALSE(r.workOpen);
+    EXPECT_NE(r.message.find("--reset-workspace"), std::string::npos);
+    EXPECT_FALSE(s.workDb);
+}
+
+TEST(Workspace, CorruptImageWritesEmptyFileAndStops) {
+    TempTree t;
+    auto o = t.options();
+    o.carriedDir = t.root / "nothing-carried";
+    AppState s;
+    auto r = start(s, o);
+    EXPECT_FALSE(r.mainOpen);
+    EXPECT_TRUE(fs::exists(s.mainDbPath()));
+    EXPECT_EQ(fs::file_size(s.mainDbPath()), 0u);
+}
+
+TEST(Workspace, SurnameOriginLookupRemovesSpacesAndPublishes) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).mainOpen);
+    std::string text = surnameOriginLookup(s, *s.mainDb, G(" 李 "));
+    EXPECT_NE(text.find(G("姓氏起源")), std::string::npos);
+    EXPECT_EQ(s.surnameOriginText(), text);
+    EXPECT_EQ(surnameOriginLookup(s, *s.mainDb, G("无此姓")), "");
+    EXPECT_EQ(s.surnameOriginText(), "");
+    EXPECT_EQ(surnameOriginLookup(s, *s.mainDb, ""), "");
+    startBackgroundOriginLookup(s, G("王"));
+    s.originThread.join();
+    EXPECT_NE(s.surnameOriginText().find(G("王")), std::string::npos);
+}
+
+TEST(Store, AwkwardNamesPassEveryStatementThatTakesAName) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).workOpen);
+    for (std::string name : {std::string("O'Brien"), std::string("a\"b"), G("王%"), G("李_"), G("欧阳'娜")}) {
+        SCOPED_TRACE(name);
+        store::NameRecord r{0, name, "x' ", "y", "1-2", "3-4", "5,6", 77};
+        EXPECT_TRUE(s.workDb->insertName(r));
+        EXPECT_TRUE(s.mainDb->addFavorite(name, name + ".htm"));
+        auto f = s.mainDb->favoriteByName(name);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->file, name + ".htm");
+        auto like = s.mainDb->favoriteNamesLike(name);
+        ASSERT_EQ(like.size(), 1u);   // % and _ in the value match only themselves
+        EXPECT_EQ(like[0], name);
+        EXPECT_EQ(s.mainDb->surnameOrigin(name), "");
+        EXPECT_FALSE(s.mainDb->threeTalents(name));
+        EXPECT_FALSE(s.mainDb->n81(name));
+        EXPECT_FALSE(s.mainDb->dictionaryEntry(name));
+        EXPECT_TRUE(s.mainDb->poetsOfDynasty(name, true).empty());
+        EXPECT_TRUE(s.mainDb->titlesOfPoet(name, false).empty());
+        EXPECT_TRUE(s.mainDb->poemsByTitleLike(name, name).empty());
+        EXPECT_TRUE(s.mainDb->deleteFavorite(name));
+        EXPECT_FALSE(s.mainDb->favoriteByName(name));
+    }
+    auto rows = s.workDb->namesByScore();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].name, "O'Brien");
+    EXPECT_EQ(rows[0].pinyin, "x' ");
+}
+
+TEST(Store, GeneratedNamesOrderByScoreAndIdsKeepCounting) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).workOpen);
+    auto add = [&](const char *n, int score) {
+        store::NameRecord r;
+        r.name = G(n);
+        r.score = score;
+        return s.workDb->insertName(r);
+    };
+    ASSERT_TRUE(add("张三", 90) && add("李四", 60) && add("王五", 75));
+    auto rows = s.workDb->namesByScore();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].score, 60);
+    EXPECT_EQ(rows[2].score, 90);
+    long long last = rows[0].id;
+    for (auto &r : rows) last = std::max(last, r.id);
+    ASSERT_TRUE(s.workDb->deleteAllNames());
+    ASSERT_TRUE(add("赵六", 80));
+    rows = s.workDb->namesByScore();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0].id, last);
+}
+
+TEST(Store, ReferenceTablesAnswerAndMissesAreEmpty) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).mainOpen);
+    auto n1 = s.mainDb->n81("1");
+    ASSERT_TRUE(n1);
+    EXPECT_EQ(gbk::toUtf8(n1->yy), "（太极之数）太极之数，万物开泰，生发无穷，利禄亨通。");
+    EXPECT_EQ(s.mainDb->allN81().size(), 81u);
+    EXPECT_EQ(s.mainDb->allThreeTalents().size(), 125u);
+    EXPECT_TRUE(s.mainDb->threeTalents(G("木火土")));
+    EXPECT_FALSE(s.mainDb->n81("82"));
+    auto d = s.mainDb->dictionaryEntry(G("文"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->bihua, 4);
+    EXPECT_FALSE(s.mainDb->poetsOfDynasty(G("唐"), false).empty());
+}

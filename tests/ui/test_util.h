@@ -1,0 +1,40 @@
+// Shared helpers of the window tests: an isolated workspace and a way to answer
+// the modal message boxes a handler opens.
+#pragma once
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "app/paths.h"
+#include "app/workspace.h"
+
+namespace zudora::test {
+
+inline WorkspaceOptions isolatedWorkspace(const QTemporaryDir &dir) {
+    WorkspaceOptions o;
+    o.primaryBase = (dir.path() + "/primary").toStdString();
+    o.fallbackBase = (dir.path() + "/fallback").toStdString();
+    o.programDir = dir.path().toStdString();
+    o.carriedDir = programDataDir();
+    return o;
+}
+
+// Runs `action`; every message box it opens is read into `texts` and closed.
+inline QStringList answeringMessageBoxes(const std::function<void()> &action) {
+    QStringList texts;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    timer.start();
+    action();
+    return texts;
+}
+
+} // namespace zudora::test
