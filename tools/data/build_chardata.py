@@ -1,0 +1,596 @@
+#!/usr/bin/python3
+"""Builds the character tables in data/chars/ and the dictionary table data/db/字典.tsv.gz.
+
+Sources (see data/README.md for versions and licences):
+  - Unihan (Debian unicode-data): /usr/share/unicode/Unihan_*.txt.bz2, CJKRadicals.txt
+  - OpenCC (Debian opencc): STCharacters (dumped from the .ocd2 with opencc_dict), t2s for the
+    surname text
+  - Wubi 86 (Debian ibus-table-wubi): /usr/share/ibus-table/tables/wubi-haifeng86.db
+  - npm pinyin-pro and cnchar-info (tools/data/node_modules, through dump_js.js)
+  - npm chinese-poetry: dist/mengxue/baijiaxing.json (the 百家姓 text, for the surname set)
+  - data/pools/*.txt (the project's own name pools)
+  - data/db/诗词.tsv.gz when present (verses that use a character)
+
+Usage: /usr/bin/python3 tools/data/build_chardata.py [--check]
+Only the standard library is used; the output is deterministic (no time stamps, sorted orders).
+"""
+import bz2
+import collections
+import gzip
+import html
+import io
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import unicodedata
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOLS = os.path.join(ROOT, 'tools', 'data')
+CACHE = os.path.join(TOOLS, 'cache')
+UNIHAN_DIR = '/usr/share/unicode'
+WUBI_DB = '/usr/share/ibus-table/tables/wubi-haifeng86.db'
+ST_OCD2 = '/usr/share/opencc/STCharacters.ocd2'
+
+# ---------------------------------------------------------------------------------------------
+# Rules (documented in data/README.md)
+# ---------------------------------------------------------------------------------------------
+
+# Five elements, step 1: the meaning carried by the radical (Kangxi radical number of the
+# character's own kRSUnicode value).
+RADICAL_CLASS = {85: '水', 173: '水', 15: '水', 75: '木', 140: '木', 115: '木', 118: '木',
+                 86: '火', 72: '火', 32: '土', 46: '土', 112: '土', 102: '土', 167: '金', 18: '金'}
+
+# Five elements, step 2: the initial of the first reading, by the five places of articulation
+# (五音): 喉 土, 牙 木, 舌 火, 齿 金, 唇 水.
+INITIAL_CLASS = [
+    ('zh', '金'), ('ch', '金'), ('sh', '金'),                      # 齿
+    ('b', '水'), ('p', '水'), ('m', '水'), ('f', '水'),             # 唇
+    ('d', '火'), ('t', '火'), ('n', '火'), ('l', '火'),             # 舌
+    ('g', '木'), ('k', '木'), ('j', '木'), ('q', '木'), ('x', '木'),  # 牙
+    ('z', '金'), ('c', '金'), ('s', '金'), ('r', '金'),             # 齿
+    ('h', '土'), ('y', '土'), ('w', '土'),                          # 喉
+]
+ZERO_INITIAL_CLASS = '土'  # a, o, e, ê and the syllabic m, n (喉)
+
+# Characters that stand in a second list in addition to the derived one (consultation order
+# 土 木 火 水 金, the last list wins): 文 in 土 and 水; 自 and 章 in 土 and 火.
+ELEMENT_LISTS_FIXED = {'文': ('土', '水'), '自': ('土', '火'), '章': ('土', '火')}
+ELEMENT_ORDER = ['土', '木', '火', '水', '金']
+
+# Traditional form: OpenCC's preferred (first) candidate, except for surname characters whose
+# surname is written with another candidate (the character itself).
+SURNAME_KEEPS_ITSELF = {
+    '卜': '卜', '干': '干', '范': '范', '于': '于', '余': '余', '郁': '郁', '咸': '咸',
+    '党': '党', '后': '后', '游': '游', '涂': '涂', '里': '里', '岳': '岳',
+}
+
+# The 214 Kangxi radicals grouped by their stroke count (radical numbers, inclusive ranges).
+RADICAL_STROKE_RANGES = [
+    (1, 6, 1), (7, 29, 2), (30, 60, 3), (61, 94, 4), (95, 117, 5), (118, 146, 6),
+    (147, 166, 7), (167, 175, 8), (176, 186, 9), (187, 194, 10), (195, 200, 11),
+    (201, 204, 12), (205, 208, 13), (209, 210, 14), (211, 211, 15), (212, 213, 16),
+    (214, 214, 17),
+]
+KANGXI_COUNTS = list(range(1, 31)) + [33]
+
+
+def radical_strokes(n):
+    for lo, hi, s in RADICAL_STROKE_RANGES:
+        if lo <= n <= hi:
+            return s
+    raise ValueError(n)
+
+
+# ---------------------------------------------------------------------------------------------
+# Pinyin
+# ---------------------------------------------------------------------------------------------
+TONE_MARKS = {'\u0304': 1, '\u0301': 2, '\u030c': 3, '\u0300': 4}
+INITIALS = ['zh', 'ch', 'sh', 'b', 'p', 'm', 'f', 'd', 't', 'n', 'l', 'g', 'k', 'h', 'j', 'q',
+            'x', 'r', 'z', 'c', 's', 'y', 'w']
+FINALS = {'a', 'o', 'e', 'ê', 'ai', 'ei', 'ao', 'ou', 'an', 'en', 'ang', 'eng', 'ong', 'er',
+          'i', 'ia', 'ie', 'iao', 'iu', 'ian', 'in', 'iang', 'ing', 'iong', 'u', 'ua', 'uo',
+          'uai', 'ui', 'uan', 'un', 'uang', 'ueng', 'ü', 'üe', 'üan', 'ün', 'ue'}
+SYLLABIC = {'m', 'n', 'ng', 'hm', 'hng', 'ê'}
+
+
+def split_tone(reading):
+    """Returns (plain syllable with ü/ê kept, tone 0..4) or None when not well-formed."""
+    d = unicodedata.normalize('NFD', reading)
+    tone = 0
+    base = []
+    for ch in d:
+        if ch in TONE_MARKS:
+            if tone:
+                return None
+            tone = TONE_MARKS[ch]
+        else:
+            base.append(ch)
+    plain = unicodedata.normalize('NFC', ''.join(base))
+    return plain, tone
+
+
+def well_formed(reading):
+    r = split_tone(reading)
+    if r is None:
+        return False
+    plain = r[0]
+    if not plain or plain != plain.lower():
+        return False
+    if plain in SYLLABIC:
+        return True
+    for ini in INITIALS:
+        if plain.startswith(ini) and plain[len(ini):] in FINALS:
+            return True
+    return plain in FINALS
+
+
+def plain_pinyin(reading):
+    plain = split_tone(reading)[0]
+    return plain.replace('ü', 'v').replace('ê', 'e')
+
+
+def gbk_ok(text):
+    try:
+        text.encode('gbk')
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+# ---------------------------------------------------------------------------------------------
+# Sources
+# ---------------------------------------------------------------------------------------------
+def load_unihan(fields):
+    data = collections.defaultdict(dict)
+    for name in sorted(os.listdir(UNIHAN_DIR)):
+        if not (name.startswith('Unihan_') and name.endswith('.txt.bz2')):
+            continue
+        with bz2.open(os.path.join(UNIHAN_DIR, name), 'rt', encoding='utf-8') as f:
+            for line in f:
+                if line.startswith('#') or not line.strip():
+                    continue
+                cp, field, value = line.rstrip('\n').split('\t', 2)
+                if field in fields:
+                    data[chr(int(cp[2:], 16))][field] = value
+    return data
+
+
+def load_cjk_radicals():
+    """Radical number (with "'" for the simplified form) -> unified ideograph."""
+    out = {}
+    with open(os.path.join(UNIHAN_DIR, 'CJKRadicals.txt'), encoding='utf-8') as f:
+        for line in f:
+            line = line.split('#')[0].strip()
+            if not line:
+                continue
+            num, _, ideo = [x.strip() for x in line.split(';')]
+            out[num] = chr(int(ideo, 16))
+    return out
+
+
+def gbk_hanzi():
+    """All hanzi of GBK in GBK code order."""
+    out = []
+    for b1 in range(0x81, 0xFF):
+        for b2 in range(0x40, 0xFF):
+            if b2 == 0x7F:
+                continue
+            try:
+                c = bytes([b1, b2]).decode('gbk')
+            except UnicodeDecodeError:
+                continue
+            if len(c) == 1 and unicodedata.name(c, '').startswith('CJK '):
+                out.append(c)
+    return out
+
+
+def gb2312_hanzi():
+    out = []
+    for b1 in range(0xB0, 0xF8):
+        for b2 in range(0xA1, 0xFF):
+            try:
+                out.append(bytes([b1, b2]).decode('gb2312'))
+            except UnicodeDecodeError:
+                pass
+    return out
+
+
+def run(cmd, text):
+    return subprocess.run(cmd, input=text, capture_output=True, text=True, check=True).stdout
+
+
+def load_st_characters():
+    os.makedirs(CACHE, exist_ok=True)
+    txt = os.path.join(CACHE, 'STCharacters.txt')
+    subprocess.run(['opencc_dict', '-i', ST_OCD2, '-o', txt, '-f', 'ocd2', '-t', 'text'],
+                   check=True)
+    out = {}
+    with open(txt, encoding='utf-8') as f:
+        for line in f:
+            k, v = line.rstrip('\n').split('\t')
+            out[k] = v.split(' ')
+    return out
+
+
+def find_baijiaxing():
+    p = os.path.join(TOOLS, 'node_modules', 'chinese-poetry', 'dist', 'mengxue', 'baijiaxing.json')
+    if not os.path.exists(p):
+        sys.exit('%s not found: run "npm ci" in tools/data' % p)
+    return p
+
+
+def load_surname_chars():
+    """Characters of the 百家姓 text, converted to simplified with OpenCC t2s; the closing
+    words 百家姓终 are not surnames."""
+    with open(find_baijiaxing(), encoding='utf-8') as f:
+        paragraphs = json.load(f)['paragraphs']
+    simp = run(['opencc', '-c', 't2s.json'], '\n'.join(paragraphs))
+    simp = simp.rstrip()
+    assert simp.endswith('百家姓终。'), simp[-10:]
+    simp = simp[:-len('百家姓终。')]
+    return list(dict.fromkeys(c for c in simp if unicodedata.name(c, '').startswith('CJK ')))
+
+
+def load_pools():
+    pools = {}
+    for name in ('malePool', 'femalePool', 'starMalePool', 'starFemalePool'):
+        with open(os.path.join(ROOT, 'data', 'pools', name + '.txt'), encoding='utf-8') as f:
+            pools[name] = f.read().strip()
+    return pools
+
+
+def load_js(chars):
+    os.makedirs(CACHE, exist_ok=True)
+    lst = os.path.join(CACHE, 'chars.txt')
+    with open(lst, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(chars) + '\n')
+    out = subprocess.run(['node', os.path.join(TOOLS, 'dump_js.js'), lst], capture_output=True,
+                         text=True, check=True).stdout
+    readings, elements = {}, {}
+    for line in out.splitlines():
+        c, r, e = line.split('\t')
+        if r:
+            readings[c] = r.split(',')
+        if e:
+            elements[c] = e
+    return readings, elements
+
+
+def load_wubi():
+    con = sqlite3.connect('file:%s?mode=ro' % WUBI_DB, uri=True)
+    best = {}
+    for keys, phrase in con.execute('SELECT tabkeys, phrase FROM phrases'):
+        if len(phrase) != 1:
+            continue
+        cur = best.get(phrase)
+        # The full code is the longest one; among equally long codes the smallest.
+        if cur is None or (len(keys), cur) > (len(cur), keys):
+            best[phrase] = keys
+    con.close()
+    return best
+
+
+def gbk_clean(text):
+    """Drops the characters GBK cannot hold (a gloss names them by code point as well)."""
+    kept = ''.join(ch for ch in text if gbk_ok(ch))
+    kept = re.sub(r' +([,;.)])', r'\1', kept)
+    return re.sub(r'  +', ' ', kept).strip()
+
+
+def tsv_escape(s):
+    return s.replace('\\', '\\\\').replace('\t', '\\t').replace('\n', '\\n').replace('\r', '\\r')
+
+
+def tsv_unescape(s):
+    return re.sub(r'\\(.)', lambda m: {'t': '\t', 'n': '\n', 'r': '\r'}.get(m.group(1),
+                                                                          m.group(1)), s)
+
+
+def load_verses(chars):
+    """Up to three verse lines per character from data/db/诗词.tsv.gz (table order)."""
+    path = os.path.join(ROOT, 'data', 'db', '诗词.tsv.gz')
+    if not os.path.exists(path):
+        return None
+    wanted = set(chars)
+    out = collections.defaultdict(list)
+    with gzip.open(path, 'rt', encoding='utf-8') as f:
+        header = f.readline().rstrip('\n').split('\t')
+        col = {n: i for i, n in enumerate(header)}
+        for line in f:
+            fields = [tsv_unescape(x) for x in line.rstrip('\n').split('\t')]
+            poet, title, text = fields[col['诗人']], fields[col['诗名']], fields[col['诗句']]
+            seen = set()
+            for verse in re.split(r'(?<=[。！？；])|\n', text):
+                verse = verse.strip()
+                if not verse or len(verse) > 40:
+                    continue
+                for c in set(verse):
+                    if c in wanted and c not in seen and len(out[c]) < 3:
+                        seen.add(c)
+                        out[c].append((verse, poet, title))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Build
+# ---------------------------------------------------------------------------------------------
+def first_value(v):
+    return v.split(' ')[0]
+
+
+def radical_number(rs):
+    """'85.8' or "167'.5" -> (85, 8, True when the radical is the simplified form)."""
+    rad, res = first_value(rs).split('.')
+    simplified = rad.endswith("'")
+    return int(rad.rstrip("'")), int(res), simplified
+
+
+def main():
+    check_only = '--check' in sys.argv
+    uh = load_unihan({'kTotalStrokes', 'kRSKangXi', 'kRSUnicode', 'kMandarin', 'kHanyuPinyin',
+                      'kXHC1983', 'kTGHZ2013', 'kDefinition', 'kGB0'})
+    radicals = load_cjk_radicals()
+    gbk = gbk_hanzi()
+    gbk_index = {c: i for i, c in enumerate(gbk)}
+    gb2312 = gb2312_hanzi()
+    assert len(gb2312) == 6763
+    assert set(gb2312) == {c for c, f in uh.items() if 'kGB0' in f}
+    pools = load_pools()
+    pool_chars = list(dict.fromkeys(''.join(pools.values())))
+    surnames = load_surname_chars()
+    st = load_st_characters()
+    js_readings, cnchar = load_js(gbk)
+    wubi = load_wubi()
+
+    def total(c):
+        v = uh.get(c, {}).get('kTotalStrokes')
+        return int(first_value(v)) if v else 0
+
+    # ---- readings ------------------------------------------------------------------------
+    dropped_readings = collections.Counter()
+
+    def readings_of(c):
+        cand = js_readings.get(c)
+        if not cand:
+            cand = []
+            f = uh.get(c, {})
+            if 'kMandarin' in f:
+                cand += f['kMandarin'].split(' ')
+            if 'kHanyuPinyin' in f:
+                for item in f['kHanyuPinyin'].split(' '):
+                    cand += item.split(':')[1].split(',')
+            for key in ('kXHC1983', 'kTGHZ2013'):
+                if key in f:
+                    for item in f[key].split(' '):
+                        cand.append(item.split(':')[1])
+        out = []
+        for r in cand:
+            r = unicodedata.normalize('NFC', r)
+            if not well_formed(r) or not gbk_ok(r):
+                dropped_readings[r] += 1
+                continue
+            if r not in out:
+                out.append(r)
+        return out
+
+    readings = {c: readings_of(c) for c in gbk}
+    readings = {c: r for c, r in readings.items() if r}
+
+    # ---- traditional forms ---------------------------------------------------------------
+    surname_set = set(surnames)
+    multi_choices = {}
+
+    def traditional_of(c):
+        cand = st.get(c)
+        if not cand:
+            return c
+        if len(cand) > 1:
+            if c in surname_set and c in SURNAME_KEEPS_ITSELF and c in cand:
+                choice = c
+            else:
+                choice = cand[0]
+            multi_choices[c] = (cand, choice)
+            return choice
+        return cand[0]
+
+    trad_true = {c: traditional_of(c) for c in gbk}
+    # What the program can represent: a traditional form outside GBK is not used.
+    trad_gbk = {c: (t if gbk_ok(t) else c) for c, t in trad_true.items()}
+    # OpenCC's own answer for each single character, as the program's converter gives it.
+    runtime = run(['opencc', '-c', 's2t.json'], '\n'.join(gbk) + '\n').split('\n')
+    runtime_trad = dict(zip(gbk, runtime))
+
+    # ---- Kangxi counts --------------------------------------------------------------------
+    def kangxi_of(c):
+        t = trad_true[c]
+        f = uh.get(t, {})
+        rs = f.get('kRSKangXi') or f.get('kRSUnicode')
+        if not rs:
+            return 0
+        rad, res, _ = radical_number(rs)
+        if res <= 0:
+            return total(t)
+        return radical_strokes(rad) + res
+
+    coverage = list(dict.fromkeys(sorted(set(gb2312) | set(pool_chars) | surname_set,
+                                         key=lambda c: gbk_index[c])))
+    coverage_set = set(coverage)
+    kangxi = {}
+    left_out_range = []
+    left_out_fallback = []
+    # The Kangxi lists cover every GBK hanzi that Unihan gives a radical and strokes.
+    for c in gbk:
+        k = kangxi_of(c)
+        if k == 0 and c not in coverage_set:
+            continue
+        t = trad_gbk[c]
+        fallback = total(t) if t in readings else 0
+        if k < 1 or (k not in KANGXI_COUNTS):
+            left_out_range.append((c, k))
+            continue
+        if t != c and runtime_trad[c] == t and fallback == k:
+            left_out_fallback.append(c)
+            continue
+        kangxi[c] = k
+
+    # ---- five elements --------------------------------------------------------------------
+    def element_of(c):
+        rs = uh.get(c, {}).get('kRSUnicode')
+        if rs:
+            rad = radical_number(rs)[0]
+            if rad in RADICAL_CLASS:
+                return RADICAL_CLASS[rad], 'radical'
+        r = readings.get(c)
+        if not r:
+            return None, None
+        plain = plain_pinyin(r[0])
+        if plain in SYLLABIC:
+            return ZERO_INITIAL_CLASS, 'initial'
+        for ini, e in INITIAL_CLASS:
+            if plain.startswith(ini) and plain != ini:
+                return e, 'initial'
+        return ZERO_INITIAL_CLASS, 'initial'
+
+    element_lists = {e: [] for e in ELEMENT_ORDER}
+    element_final = {}
+    how = collections.Counter()
+    for c in coverage:
+        if c in ELEMENT_LISTS_FIXED:
+            for e in ELEMENT_LISTS_FIXED[c]:
+                element_lists[e].append(c)
+            element_final[c] = ELEMENT_LISTS_FIXED[c][-1]
+            how['fixed'] += 1
+            continue
+        e, why = element_of(c)
+        if e is None:
+            continue
+        how[why] += 1
+        element_lists[e].append(c)
+        element_final[c] = e
+
+    # ---- dictionary rows -----------------------------------------------------------------
+    verses = load_verses([c for c in gbk if c in readings])
+    rows = []
+    for c in gbk:
+        if c not in readings:
+            continue
+        r = readings[c]
+        f = uh.get(c, {})
+        rs = f.get('kRSUnicode')
+        bushou = ''
+        if rs:
+            num = first_value(rs).split('.')[0]
+            bushou = radicals.get(num, '')
+            if not gbk_ok(bushou):
+                bushou = radicals.get(num.rstrip("'"), '')
+            if not gbk_ok(bushou):
+                bushou = ''
+        strokes = total(c)
+        code = wubi.get(c, '')
+        t = trad_gbk[c]
+        k = kangxi_of(c)
+        parts = ['<b>%s</b>' % c, '拼音：' + '，'.join(r)]
+        if bushou:
+            parts.append('部首：' + bushou)
+        if strokes:
+            parts.append('笔画：%d' % strokes)
+        if k > 0:
+            parts.append('康熙笔画：%d' % k)
+        if code:
+            parts.append('五笔：' + code)
+        if t != c:
+            parts.append('繁体：' + t)
+        if c in element_final:
+            parts.append('五行：' + element_final[c])
+        jijie = '<br>'.join(parts)
+        xparts = []
+        if 'kDefinition' in f:
+            xparts.append('英文释义：' + html.escape(gbk_clean(f['kDefinition']), quote=False))
+        if verses is not None:
+            for verse, poet, title in verses.get(c, []):
+                xparts.append('%s——%s《%s》' % (html.escape(verse, quote=False),
+                                                html.escape(poet, quote=False),
+                                                html.escape(title, quote=False)))
+        xiangjie = '<br>'.join(xparts)
+        rows.append([c, plain_pinyin(r[0]), code, bushou, str(strokes), ','.join(r), jijie,
+                     xiangjie])
+
+    # ---- sanity ----------------------------------------------------------------------------
+    for c in coverage:
+        assert c in readings, c
+        assert c in element_final, c
+        t = trad_gbk[c]
+        assert c in kangxi or (t in readings and total(t) > 0), c
+    for row in rows:
+        assert gbk_ok(''.join(row)), row[0]
+    assert len({row[0] for row in rows}) == len(rows)
+
+    # ---- write -----------------------------------------------------------------------------
+    outputs = {}
+
+    def put(rel, text):
+        outputs[rel] = text.encode('utf-8')
+
+    put('data/chars/elements.tsv',
+        ''.join('%s\t%s\n' % (e, ''.join(element_lists[e])) for e in ELEMENT_ORDER))
+    by_count = collections.defaultdict(list)
+    for c in gbk:
+        if c in kangxi:
+            by_count[kangxi[c]].append(c)
+    put('data/chars/kangxi.tsv',
+        ''.join('%d\t%s\n' % (n, ''.join(by_count[n])) for n in KANGXI_COUNTS if by_count[n]))
+    put('data/chars/traditional.tsv',
+        ''.join('%s\t%s\n' % (c, trad_gbk[c]) for c in gbk if trad_gbk[c] != c))
+    put('data/chars/gb2312_pinyin.tsv',
+        ''.join('%s\t%s\n' % (c, plain_pinyin(readings[c][0])) for c in gb2312))
+    header = ['id', 'zi', 'py', 'wubi', 'bushou', 'bihua', 'pinyin', 'jijie', 'xiangjie']
+    body = '\t'.join(header) + '\n' + ''.join(
+        '\t'.join([str(i + 1)] + [tsv_escape(x) for x in row]) + '\n' for i, row in enumerate(rows))
+    buf = io.BytesIO()
+    with gzip.GzipFile(fileobj=buf, mode='wb', compresslevel=9, mtime=0, filename='') as g:
+        g.write(body.encode('utf-8'))
+    outputs['data/db/字典.tsv.gz'] = buf.getvalue()
+
+    changed = []
+    for rel, data in outputs.items():
+        path = os.path.join(ROOT, rel)
+        old = open(path, 'rb').read() if os.path.exists(path) else None
+        if old != data:
+            changed.append(rel)
+            if not check_only:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, 'wb') as f:
+                    f.write(data)
+
+    # ---- report ----------------------------------------------------------------------------
+    both = [c for c in element_final if c in cnchar]
+    agree = sum(1 for c in both if cnchar[c] == element_final[c])
+    print('GBK hanzi %d, GB2312 %d, pool chars %d, surname chars %d, coverage %d'
+          % (len(gbk), len(gb2312), len(pool_chars), len(surname_set), len(coverage)))
+    print('字典 rows %d (GBK hanzi without a reading: %d)' % (len(rows), len(gbk) - len(rows)))
+    print('readings dropped (ill-formed or outside GBK): %s' % dict(dropped_readings))
+    print('elements: %s; derived by %s' % ({e: len(v) for e, v in element_lists.items()},
+                                           dict(how)))
+    print('cnchar-info agreement: %d of %d (%.1f%%)' % (agree, len(both), 100.0 * agree / len(both)))
+    print('kangxi listed %d (%d of the element coverage); left out (count outside 1..30,33): %s'
+          % (len(kangxi), sum(1 for c in coverage if c in kangxi),
+             ' '.join('%s%d' % x for x in left_out_range)))
+    print('kangxi left out (fallback gives the same count): %d' % len(left_out_fallback))
+    print('traditional: %d lines; several candidates: %d; surname choices: %s'
+          % (sum(1 for c in gbk if trad_gbk[c] != c), len(multi_choices),
+             ' '.join('%s→%s' % (c, ch) for c, (cand, ch) in sorted(multi_choices.items())
+                      if ch != cand[0])))
+    print('traditional form outside GBK (mapped to itself): %s'
+          % ''.join(c for c in gbk if trad_gbk[c] != trad_true[c]))
+    print('verses: %s' % ('none (诗词.tsv.gz absent)' if verses is None
+                          else '%d characters with verses' % len(verses)))
+    print(('would change: ' if check_only else 'written: ') + (', '.join(changed) or 'nothing'))
+    if check_only and changed:
+        sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()
