@@ -661,9 +661,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void MainWindow::openBirthChart(bool modal) {
 #ifdef ZUDORA_HAVE_BIRTH_CHART
-    auto num = [this](const char *name) { return findChild<QComboBox *>(name)->currentText().toInt(); };
-    cal::DateTime t{num("组合框年1"), num("组合框月1"), num("组合框日1"), num("组合框时1"), num("组合框分1"), 0};
-    auto *w = new BirthChartWindow(t, this);
+    auto text = [this](const char *name) { return findChild<QComboBox *>(name)->currentText(); };
+    auto *w = new BirthChartWindow(text("组合框年1"), text("组合框月1"), text("组合框日1"), text("组合框时1"), this);
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (modal)
         w->exec();

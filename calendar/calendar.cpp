@@ -1,0 +1,413 @@
+#include "calendar/calendar.h"
+
+#include "app/gbk.h"
+#include "calendar/astro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace zudora::cal {
+namespace {
+
+// ---- day and second counts ----------------------------------------------
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+constexpr void civilFromDays(std::int64_t z, int &y, int &m, int &d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+constexpr std::int64_t kDaySec = 86400;
+constexpr double kJdUnixEpoch = 2440587.5;
+constexpr std::int64_t kZoneSec = 8 * 3600; // China Standard Time
+
+std::int64_t dayNumber(const DateTime &t) { return daysFromCivil(t.year, t.month, t.day); }
+std::int64_t localSeconds(const DateTime &t) {
+    return dayNumber(t) * kDaySec + t.hour * 3600 + t.minute * 60 + t.second;
+}
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+DateTime fromLocalSeconds(std::int64_t s) {
+    DateTime t;
+    const std::int64_t days = floorDiv(s, kDaySec);
+    std::int64_t rest = s - days * kDaySec;
+    civilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600);
+    rest %= 3600;
+    t.minute = static_cast<int>(rest / 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+// UT Julian date -> local (UTC+8) seconds since 1970-01-01, rounded.
+std::int64_t jdToLocalSeconds(double jdUT) {
+    return std::llround((jdUT - kJdUnixEpoch) * kDaySec) + kZoneSec;
+}
+double localDayToJdUT(std::int64_t day) {
+    return kJdUnixEpoch + static_cast<double>(day) - 8.0 / 24.0;
+}
+
+// ---- solar terms -----------------------------------------------------------
+
+constexpr int kFirstTermYear = 1880, kLastTermYear = 2079;
+constexpr int kTermYears = kLastTermYear - kFirstTermYear + 1;
+
+double termLongitude(int n) {
+    if (n == 23) return 285.0;
+    if (n == 24) return 300.0;
+    return std::fmod(315.0 + 15.0 * (n - 1), 360.0);
+}
+
+struct TermYear {
+    std::int64_t sec[25]{}; // [n], local seconds; index 0 unused
+};
+TermYear g_terms[kTermYears];
+std::once_flag g_termOnce[kTermYears];
+
+const TermYear &terms(int year) {
+    const int i = year - kFirstTermYear;
+    std::call_once(g_termOnce[i], [&] {
+        TermYear &ty = g_terms[i];
+        const double jan1 = localDayToJdUT(daysFromCivil(year, 1, 1));
+        for (int n = 1; n <= 24; ++n) {
+            // Rough day of the year: 小寒 ~5 Jan, 大寒 ~20 Jan, 立春 ~4 Feb and
+            // then one term every 15.2 days.
+            const double doy = n == 23 ? 4.5 : n == 24 ? 19.5 : 34.0 + 15.22 * (n - 1);
+            ty.sec[n] = jdToLocalSeconds(astro::SolveSunLongitude(termLongitude(n), jan1 + doy));
+        }
+    });
+    return g_terms[i];
+}
+std::int64_t termSec(int year, int n) { return terms(year).sec[n]; }
+std::int64_t termDay(int year, int n) { return floorDiv(termSec(year, n), kDaySec); }
+
+// ---- lunar months ----------------------------------------------------------
+
+// The months from the one holding 冬至 of year Y−1 up to (not including) the
+// one holding 冬至 of year Y are the "sui" Y.
+constexpr int kFirstSui = 1901, kLastSui = 2049;
+constexpr int kSuiCount = kLastSui - kFirstSui + 1;
+
+struct Month {
+    std::int64_t start = 0; // local day number of day 1
+    int number = 0;
+    bool leap = false;
+    int year = 0; // lunar year
+};
+struct Sui {
+    std::vector<Month> months;
+    std::int64_t end = 0; // day 1 of the next sui's first month
+};
+Sui g_sui[kSuiCount];
+std::once_flag g_suiOnce[kSuiCount];
+
+constexpr double kSynodic = 29.530588853;
+constexpr double kRefNewMoon = 2451550.09766; // 2000-01-06 18:14 UT
+
+std::int64_t newMoonDay(double jdGuess) {
+    return floorDiv(jdToLocalSeconds(astro::SolveNewMoon(jdGuess)), kDaySec);
+}
+
+void buildSui(int y, Sui &s) {
+    const std::int64_t w0 = termDay(y - 1, 22), w1 = termDay(y, 22);
+    // Mean new moon at or before 冬至 of y−1, then the true one holding it.
+    double g = kRefNewMoon +
+               std::floor((localDayToJdUT(w0) + 1 - kRefNewMoon) / kSynodic) * kSynodic;
+    std::int64_t d = newMoonDay(g);
+    while (d > w0) d = newMoonDay(g -= kSynodic);
+    for (;;) {
+        const std::int64_t next = newMoonDay(g + kSynodic);
+        if (next > w0) break;
+        g += kSynodic;
+        d = next;
+    }
+    std::vector<std::int64_t> starts{d};
+    for (;;) {
+        const std::int64_t next = newMoonDay(g + kSynodic);
+        if (next > w1) break;
+        g += kSynodic;
+        starts.push_back(next);
+    }
+    s.end = starts.back();
+    starts.pop_back();
+
+    // 中气 days of the span: 冬至 y−1, 大寒 and 雨水 … 冬至 of y.
+    std::vector<std::int64_t> zq{w0, termDay(y, 24)};
+    for (int n = 2; n <= 22; n += 2) zq.push_back(termDay(y, n));
+    auto hasZhongqi = [&](std::size_t i) {
+        const std::int64_t a = starts[i], b = i + 1 < starts.size() ? starts[i + 1] : s.end;
+        return std::any_of(zq.begin(), zq.end(), [&](std::int64_t z) { return z >= a && z < b; });
+    };
+    std::size_t leapAt = starts.size();
+    if (starts.size() == 13) {
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            if (!hasZhongqi(i)) { leapAt = i; break; }
+    }
+    int number = 11, lunarYear = y - 1;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        Month m;
+        m.start = starts[i];
+        if (i == leapAt) {
+            m.leap = true;
+        } else if (i > 0) {
+            number = number % 12 + 1;
+            if (number == 1) lunarYear = y;
+        }
+        m.number = number;
+        m.year = lunarYear;
+        s.months.push_back(m);
+    }
+}
+
+const Sui &sui(int y) {
+    const int i = y - kFirstSui;
+    std::call_once(g_suiOnce[i], [&] { buildSui(y, g_sui[i]); });
+    return g_sui[i];
+}
+
+// The month holding a local day number of a Gregorian year, or nullptr
+// outside the built suis.
+const Month *monthOfDay(std::int64_t day, int gregorianYear) {
+    int y = gregorianYear;
+    if (y < kFirstSui || y > kLastSui) return nullptr;
+    const Sui *s = &sui(y);
+    if (day >= s->end) {
+        if (++y > kLastSui) return nullptr;
+        s = &sui(y);
+    } else if (day < s->months.front().start) {
+        if (--y < kFirstSui) return nullptr;
+        s = &sui(y);
+    }
+    auto it = std::upper_bound(s->months.begin(), s->months.end(), day,
+                               [](std::int64_t d, const Month &m) { return d < m.start; });
+    return it == s->months.begin() ? nullptr : &*(it - 1);
+}
+
+const std::int64_t kRangeFirst = daysFromCivil(1901, 2, 19);
+const std::int64_t kRangeLast = daysFromCivil(2048, 12, 31);
+
+// ---- names -----------------------------------------------------------------
+
+constexpr const char *kStems[10] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+constexpr const char *kBranches[12] = {"子", "丑", "寅", "卯", "辰", "巳",
+                                       "午", "未", "申", "酉", "戌", "亥"};
+constexpr const char *kAnimals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇",
+                                      "马", "羊", "猴", "鸡", "狗", "猪"};
+constexpr const char *kTermNames[24] = {
+    "立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满", "芒种", "夏至", "小暑", "大暑",
+    "立秋", "处暑", "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至", "小寒", "大寒"};
+
+const std::array<std::string, 61> &sexagenaryNames() {
+    static const std::array<std::string, 61> names = [] {
+        std::array<std::string, 61> a;
+        for (int i = 1; i <= 60; ++i)
+            a[i] = gbk::G(std::string(kStems[(i - 1) % 10]) + kBranches[(i - 1) % 12]);
+        return a;
+    }();
+    return names;
+}
+
+// 0-based stem and branch -> sexagenary index 1..60.
+int pairIndex(int stem, int branch) { return ((6 * stem - 5 * branch) % 60 + 60) % 60 + 1; }
+
+} // namespace
+
+// ---- public functions --------------------------------------------------------
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    if (month == 2) {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    return kDays[month - 1];
+}
+
+bool IsValidDateTime(const DateTime &t) {
+    return t.day >= 1 && t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 &&
+           t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+}
+
+bool InLunarRange(const DateTime &t) {
+    if (t.day < 1 || t.day > DaysInMonth(t.year, t.month)) return false;
+    const std::int64_t d = dayNumber(t);
+    return d >= kRangeFirst && d <= kRangeLast;
+}
+
+bool SolarToLunar(const DateTime &t, LunarDate &out) {
+    if (!InLunarRange(t)) return false;
+    const std::int64_t d = dayNumber(t);
+    const Month *m = monthOfDay(d, t.year);
+    if (!m) return false;
+    out.year = m->year;
+    out.month = m->number;
+    out.leap = m->leap;
+    out.day = static_cast<int>(d - m->start) + 1;
+    return true;
+}
+
+std::array<int, 4> FourPillarIndexes(const DateTime &t) {
+    if (!IsValidDateTime(t) || !InLunarRange(t)) return {0, 0, 0, 0};
+    const std::int64_t sec = localSeconds(t);
+    const TermYear &ty = terms(t.year);
+
+    // Year: turns at the 立春 moment.
+    const int pillarYear = sec < ty.sec[1] ? t.year - 1 : t.year;
+    const int yearIndex = ((pillarYear - 1901 + 37) % 60 + 60) % 60 + 1;
+    const int yearStem = (yearIndex - 1) % 10;
+
+    // Month: counted from 寅 (0) at the 节 moments; 小寒 opens 丑 (11), and
+    // January before 小寒 is still 子 (10) of the previous pillar year.
+    int m;
+    if (sec < ty.sec[23]) {
+        m = 10;
+    } else if (sec < ty.sec[1]) {
+        m = 11;
+    } else {
+        m = 0;
+        for (int n = 3; n <= 21; n += 2)
+            if (sec >= ty.sec[n]) m = (n - 1) / 2;
+    }
+    const int monthStem = ((yearStem % 5) * 2 + 2 + m) % 10;
+    const int monthIndex = pairIndex(monthStem, (2 + m) % 12);
+
+    // Day: 1901-01-01 is 己卯 (16); from 23:00 on, the next day.
+    std::int64_t days = dayNumber(t) - daysFromCivil(1901, 1, 1);
+    if (t.hour >= 23) ++days;
+    const int dayIndex = static_cast<int>(((days + 15) % 60 + 60) % 60) + 1;
+    const int dayStem = (dayIndex - 1) % 10;
+
+    // Hour: 子 23:00–00:59, then two hours each.
+    const int hourBranch = ((t.hour + 1) / 2) % 12;
+    const int hourStem = ((dayStem % 5) * 2 + hourBranch) % 10;
+    const int hourIndex = pairIndex(hourStem, hourBranch);
+    return {yearIndex, monthIndex, dayIndex, hourIndex};
+}
+
+std::array<std::string, 4> FourPillarNames(const DateTime &t) {
+    const auto idx = FourPillarIndexes(t);
+    std::array<std::string, 4> out;
+    if (idx[0] == 0) return out;
+    const auto &names = sexagenaryNames();
+    for (int i = 0; i < 4; ++i) out[i] = names[idx[i]];
+    return out;
+}
+
+std::string SexagenaryName(int index) {
+    if (index < 1 || index > 60) return {};
+    return sexagenaryNames()[index];
+}
+
+DateTime SolarTermTime(int year, int n) {
+    if (year < kFirstTermYear || year > kLastTermYear || n < 1 || n > 24)
+        return DateTime{100, 1, 1, 0, 0, 0};
+    return fromLocalSeconds(termSec(year, n));
+}
+
+std::string SolarTermName(int n) {
+    if (n < 1 || n > 24) return {};
+    return gbk::G(kTermNames[n - 1]);
+}
+
+int SolarTermOnDay(int year, int month, int day) {
+    if (year < kFirstTermYear || year > kLastTermYear || day < 1 ||
+        day > DaysInMonth(year, month))
+        return 0;
+    const std::int64_t d = daysFromCivil(year, month, day);
+    // Terms of a month are numbered 2m−3, 2m−2 (Feb = 1, 2 …); January holds 23, 24.
+    const int a = month == 1 ? 23 : 2 * month - 3;
+    for (int n : {a, a + 1})
+        if (termDay(year, n) == d) return n;
+    return 0;
+}
+
+bool LunarToSolar(const LunarDate &l, DateTime &out) {
+    if (l.day < 1 || l.day > 30 || l.month < 1 || l.month > 12) return false;
+    // The month lies in sui l.year (month 11, 12 and leaps after them in sui
+    // l.year + 1).
+    for (int y : {l.year, l.year + 1}) {
+        if (y < kFirstSui || y > kLastSui) continue;
+        const Sui &s = sui(y);
+        for (std::size_t i = 0; i < s.months.size(); ++i) {
+            const Month &m = s.months[i];
+            if (m.year != l.year || m.number != l.month || m.leap != l.leap) continue;
+            const std::int64_t end = i + 1 < s.months.size() ? s.months[i + 1].start : s.end;
+            const std::int64_t d = m.start + l.day - 1;
+            if (d >= end || d < kRangeFirst || d > kRangeLast) return false;
+            out = fromLocalSeconds(d * kDaySec);
+            return true;
+        }
+    }
+    return false;
+}
+
+int LunarMonthDays(int lunarYear, int month, bool leap) {
+    for (int y : {lunarYear, lunarYear + 1}) {
+        if (y < kFirstSui || y > kLastSui) continue;
+        const Sui &s = sui(y);
+        for (std::size_t i = 0; i < s.months.size(); ++i) {
+            const Month &m = s.months[i];
+            if (m.year == lunarYear && m.number == month && m.leap == leap) {
+                const std::int64_t end = i + 1 < s.months.size() ? s.months[i + 1].start : s.end;
+                return static_cast<int>(end - m.start);
+            }
+        }
+    }
+    return 0;
+}
+
+int LeapMonthOf(int lunarYear) {
+    for (int y : {lunarYear, lunarYear + 1}) {
+        if (y < kFirstSui || y > kLastSui) continue;
+        for (const Month &m : sui(y).months)
+            if (m.year == lunarYear && m.leap) return m.number;
+    }
+    return 0;
+}
+
+std::string LunarMonthName(int month, bool leap) {
+    static constexpr const char *kNames[12] = {"正月", "二月", "三月", "四月", "五月", "六月",
+                                               "七月", "八月", "九月", "十月", "冬月", "腊月"};
+    if (month < 1 || month > 12) return {};
+    return gbk::G(std::string(leap ? "闰" : "") + kNames[month - 1]);
+}
+
+std::string LunarDayName(int day) {
+    static constexpr const char *kDigits[10] = {"", "一", "二", "三", "四",
+                                                "五", "六", "七", "八", "九"};
+    if (day < 1 || day > 30) return {};
+    std::string s;
+    if (day <= 10) s = std::string("初") + (day == 10 ? "十" : kDigits[day]);
+    else if (day < 20) s = std::string("十") + kDigits[day - 10];
+    else if (day == 20) s = "二十";
+    else if (day < 30) s = std::string("廿") + kDigits[day - 20];
+    else s = "三十";
+    return gbk::G(s);
+}
+
+std::string ZodiacAnimal(int branch) {
+    if (branch < 1 || branch > 12) return {};
+    return gbk::G(kAnimals[branch - 1]);
+}
+
+} // namespace zudora::cal

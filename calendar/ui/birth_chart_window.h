@@ -1,0 +1,53 @@
+// 生辰八字: the birth chart and five-element report of the profile's birth
+// date and hour, computed once when the window is created.
+#pragma once
+#include <QDialog>
+#include <array>
+
+#include "calendar/calendar.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace zudora::ui {
+
+// Five bars, one per element (金 木 水 火 土), painted beside the counts list.
+class ElementBarChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElementBarChart(QWidget *parent = nullptr);
+    void setCounts(const std::array<int, 5> &counts);
+    std::array<int, 5> counts() const { return counts_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    std::array<int, 5> counts_{};
+};
+
+} // namespace zudora::ui
+
+class BirthChartWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Birth date and hour as numbers; they appear in the report as the
+    // profile's boxes show them (year as is, month, day and hour in two digits).
+    explicit BirthChartWindow(const zudora::cal::DateTime &birth, QWidget *parent = nullptr);
+    // Birth date and hour exactly as the profile's boxes hold them ("2012", "05", …).
+    BirthChartWindow(const QString &year, const QString &month, const QString &day, const QString &hour,
+                     QWidget *parent = nullptr);
+
+private:
+    void build();
+    void fill(const QString &year, const QString &month, const QString &day, const QString &hour);
+
+    QPlainTextEdit *analysis_ = nullptr;
+    QListWidget *counts_ = nullptr;
+    QLabel *lacking_ = nullptr;
+    QLabel *complete_ = nullptr;
+    QPlainTextEdit *zodiac_ = nullptr;
+    zudora::ui::ElementBarChart *chart_ = nullptr;
+};

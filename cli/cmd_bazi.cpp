@@ -1,0 +1,70 @@
+// `zudora bazi`: the birth chart and five-element report of a birth date and hour.
+#include <cstdio>
+#include <string>
+
+#include "app/gbk.h"
+#include "calendar/birth_chart.h"
+#include "cli/command.h"
+
+using namespace zudora;
+
+namespace {
+
+std::string plainLines(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out.push_back(c);
+    return out;
+}
+
+int run(const cli::Args &args) {
+    const bool json = cli::hasFlag(args, "--json");
+    const auto pos = cli::positional(args, {});
+    // The date is split into the texts the profile's boxes would hold.
+    std::string y, m, d;
+    if (pos.size() == 2) {
+        const std::string &s = pos[0];
+        const auto a = s.find('-'), b = a == std::string::npos ? a : s.find('-', a + 1);
+        if (b != std::string::npos && s.find('-', b + 1) == std::string::npos) {
+            y = s.substr(0, a);
+            m = s.substr(a + 1, b - a - 1);
+            d = s.substr(b + 1);
+        }
+    }
+    if (y.empty()) {
+        std::fprintf(stderr, "用法: zudora bazi YYYY-MM-DD HH [--json]\n");
+        return 2;
+    }
+    const cal::BirthChartReport r = cal::BuildBirthChart(y, m, d, pos[1]);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s（可排八字的日期：1901-02-19 至 2048-12-31，时辰 0 至 23）\n",
+                     gbk::toUtf8(r.lackingText).c_str());
+        return 2;
+    }
+    static const char *kElements[5] = {"金", "木", "水", "火", "土"};
+    if (json) {
+        std::printf("{\"pillars\":[");
+        for (int i = 0; i < 4; ++i) std::printf("%s%s", i ? "," : "", cli::jsonString(gbk::toUtf8(r.pillars[i])).c_str());
+        std::printf("],\"counts\":{");
+        for (int e = 0; e < 5; ++e) std::printf("%s\"%s\":%d", e ? "," : "", kElements[e], r.counts[e]);
+        std::printf("},\"lacking\":[");
+        bool first = true;
+        for (int e = 0; e < 5; ++e)
+            if (r.counts[e] == 0) {
+                std::printf("%s\"%s\"", first ? "" : ",", kElements[e]);
+                first = false;
+            }
+        std::printf("],\"report\":%s,\"zodiac\":%s}\n", cli::jsonString(gbk::toUtf8(r.analysis)).c_str(),
+                    cli::jsonString(gbk::toUtf8(r.zodiacAdvice)).c_str());
+        return 0;
+    }
+    std::printf("%s\n\n", plainLines(gbk::toUtf8(r.analysis)).c_str() + 1); // drop the leading empty line
+    for (const auto &row : r.countRows) std::printf("%s\n", gbk::toUtf8(row).c_str());
+    std::printf("%s\n", gbk::toUtf8(r.lacking ? r.lackingText : r.completeText).c_str());
+    std::printf("%s\n", plainLines(gbk::toUtf8(r.zodiacAdvice)).c_str());
+    return 0;
+}
+
+cli::Command reg{"bazi", "YYYY-MM-DD HH [--json]  生辰八字与五行分析", run};
+
+} // namespace

@@ -1,0 +1,43 @@
+// Parsing of the date arguments of the calendar commands.
+#pragma once
+#include <charconv>
+#include <string>
+
+#include "calendar/calendar.h"
+
+namespace zudora::cli {
+
+// Reads exactly `width` digits at `pos` (width 0: one or more digits up to the
+// next non-digit).
+inline bool readNumber(const std::string &s, std::size_t &pos, std::size_t width, int &out) {
+    std::size_t end = pos;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9' && (width == 0 || end - pos < width)) ++end;
+    if (end == pos || (width && end - pos != width)) return false;
+    std::from_chars(s.data() + pos, s.data() + end, out);
+    pos = end;
+    return true;
+}
+
+// "YYYY-MM-DD", optionally followed by "THH:MM" or "THH:MM:SS" (a blank may
+// stand for the "T"). False when the text has another form or is not a real
+// date and time.
+inline bool parseDateTime(const std::string &s, cal::DateTime &t) {
+    std::size_t p = 0;
+    cal::DateTime r;
+    if (!readNumber(s, p, 4, r.year) || p >= s.size() || s[p++] != '-' || !readNumber(s, p, 0, r.month) ||
+        p >= s.size() || s[p++] != '-' || !readNumber(s, p, 0, r.day))
+        return false;
+    if (p < s.size()) {
+        if (s[p] != 'T' && s[p] != ' ') return false;
+        ++p;
+        if (!readNumber(s, p, 0, r.hour) || p >= s.size() || s[p++] != ':' || !readNumber(s, p, 0, r.minute))
+            return false;
+        if (p < s.size() && (s[p++] != ':' || !readNumber(s, p, 0, r.second))) return false;
+        if (p != s.size()) return false;
+    }
+    if (!cal::IsValidDateTime(r)) return false;
+    t = r;
+    return true;
+}
+
+} // namespace zudora::cli

@@ -1,0 +1,46 @@
+#!/bin/bash
+# The calendar commands: lunar dates, pillars, solar terms, birth chart.
+# Usage: calendar.sh /path/to/zudora
+set -u
+Z="$1"
+fail=0
+check() { # description, expected, actual
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1: expected [$2], got [$3]"
+        fail=1
+    fi
+}
+json() { # python expression over the parsed JSON `j`, reading stdin
+    /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
+}
+
+# Lunar date and pillars, as JSON.
+check "闰四月初一" "2020 4 1 True" "$("$Z" calendar 2020-05-23 --json | json 'j["lunar"]["year"], j["lunar"]["month"], j["lunar"]["day"], j["lunar"]["leap"]')"
+check "闰十一月 2033" "11 True" "$("$Z" calendar 2033-12-22 --json | json 'j["lunar"]["month"], j["lunar"]["leap"]')"
+check "pillars" "壬辰 甲辰 壬戌 甲辰" "$("$Z" calendar 2012-05-01T08:00 --json | json '" ".join(j["pillars"])')"
+check "23:00 turns the day" "癸亥 壬子" "$("$Z" calendar 2012-05-01T23:00:00 --json | json '" ".join(j["pillars"][2:])')"
+"$Z" calendar 2012-05-01 | grep -q '农历: 2012年四月十一' || { echo "FAIL: text output"; fail=1; }
+
+# Solar terms.
+check "24 terms" "24" "$("$Z" terms 2026 --json | json 'len(j)')"
+check "小寒 2026" "23 小寒 2026-01-05T16:23" "$("$Z" terms 2026 --json | json 'j[22]["n"], j[22]["name"], j[22]["moment"][:16]')"
+check "offset" "+08:00" "$("$Z" terms 1880 --json | json 'j[0]["moment"][-6:]')"
+
+# Birth chart.
+check "bazi lacking" "['金', '火'] 4" "$("$Z" bazi 2012-05-01 08 --json | json 'j["lacking"], j["counts"]["土"]')"
+"$Z" bazi 2012-05-12 12 | grep -q '五行什么都不缺' || { echo "FAIL: nothing lacking"; fail=1; }
+
+# Refusals: non-zero exit and a message on stderr, nothing on stdout.
+for args in "calendar 1901-02-18" "calendar 2049-01-01" "calendar 2023-02-29" "calendar 2023-05-01T24:00" \
+            "calendar yesterday" "terms 1879" "terms 2080" "terms x" "bazi 2049-01-01 00" "bazi 2012-02-30 08" \
+            "bazi 2012-05-01 25" "bazi 2012-05-01"; do
+    out=$("$Z" $args --json 2>/tmp/zudora-cal-err.$$)
+    rc=$?
+    [ $rc -ne 0 ] || { echo "FAIL: $args exited 0"; fail=1; }
+    [ -z "$out" ] || { echo "FAIL: $args printed [$out]"; fail=1; }
+    [ -s /tmp/zudora-cal-err.$$ ] || { echo "FAIL: $args said nothing on stderr"; fail=1; }
+done
+rm -f /tmp/zudora-cal-err.$$
+
+[ $fail -eq 0 ] && echo "calendar commands: all checks passed"
+exit $fail
