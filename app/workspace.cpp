@@ -126,9 +126,14 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     }
     // No workspace yet: a private copy of the carried image, made once per version.
     fs::path copy = opt.fallbackBase / ("zudora-cli-" + std::to_string(getuid())) / "data.dll";
-    std::string image = unpackBytes(readAll(opt.carriedDir / "data.pak"));
+    std::string packed = readAll(opt.carriedDir / "data.pak");
+    // The container's header tells the unpacked size: inflate only when the
+    // private copy differs from the carried image.
+    std::uintmax_t size = 0;
+    for (int i = 0; i < 4 && packed.size() >= 8; ++i)
+        size |= static_cast<std::uintmax_t>(static_cast<unsigned char>(packed[4 + i])) << (8 * i);
     fs::create_directories(copy.parent_path(), ec);
-    if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != image.size()) writeAll(copy, image);
+    if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != size) writeAll(copy, unpackBytes(packed));
     return store::MainDb::open(copy, error);
 }
 

@@ -180,7 +180,9 @@ WorkDb::~WorkDb() = default;
 
 std::unique_ptr<WorkDb> WorkDb::open(const std::filesystem::path &file, std::string *error) {
     auto c = Connection::open(file, false, error);
-    if (!c || !c->exec(kWorkSchema, error)) return nullptr;
+    // The work database is rebuilt empty at every start, so waiting for the
+    // disk after each write buys nothing.
+    if (!c || !c->exec("PRAGMA synchronous=OFF", error) || !c->exec(kWorkSchema, error)) return nullptr;
     return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
 }
 

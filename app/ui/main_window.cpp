@@ -30,14 +30,8 @@
 
 #include "app/ui/qt_text.h"
 
-#if __has_include("calendar/ui/birth_chart_window.h")
 #include "calendar/ui/birth_chart_window.h"
-#define ZUDORA_HAVE_BIRTH_CHART 1
-#endif
-#if __has_include("calendar/ui/purple_star_page.h")
 #include "calendar/ui/purple_star_page.h"
-#define ZUDORA_HAVE_PURPLE_STAR 1
-#endif
 
 namespace zudora::ui {
 namespace {
@@ -455,11 +449,7 @@ QWidget *MainWindow::buildClassicPage() {
 }
 
 QWidget *MainWindow::buildPurpleStarPage() {
-#ifdef ZUDORA_HAVE_PURPLE_STAR
     auto *page = new PurpleStarPage;
-#else
-    auto *page = new QWidget;
-#endif
     page->setObjectName("page8");
     return page;
 }
@@ -660,7 +650,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void MainWindow::openBirthChart(bool modal) {
-#ifdef ZUDORA_HAVE_BIRTH_CHART
     auto text = [this](const char *name) { return findChild<QComboBox *>(name)->currentText(); };
     auto *w = new BirthChartWindow(text("组合框年1"), text("组合框月1"), text("组合框日1"), text("组合框时1"), this);
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -668,9 +657,6 @@ void MainWindow::openBirthChart(bool modal) {
         w->exec();
     else
         w->show();
-#else
-    Q_UNUSED(modal);
-#endif
 }
 
 } // namespace zudora::ui

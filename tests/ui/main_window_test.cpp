@@ -1,5 +1,6 @@
 // The main window frame and the profile page, offscreen.
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ private slots:
             if (!a->isSeparator()) texts << a->text();
         QCOMPARE(texts, QStringList({"模式选择", "生辰八字", "名字评分", "自选列表", "新华字典", "趣味工具", "紫微斗数", "万年历"}));
         for (const char *n : {"超级列表框高分模式", "超级列表框经典模式", "超级列表框明星模式", "超级列表框组合模式",
-                              "图片框1", "分组框19", "进度条100", "状态条1", "按钮生成", "卷帘式菜单1", "高级选择夹2"})
+                              "图片框1", "分组框19", "进度条100", "状态条1", "按钮生成", "卷帘式菜单1", "高级选择夹2", "编辑框紫微斗数排盘"})
             QVERIFY2(w->findChild<QWidget *>(QString::fromUtf8(n)), n);
     }
 
@@ -61,6 +62,20 @@ private slots:
         QCOMPARE(w->currentPage(), 8);
         w->toolbarEvent(0);
         QCOMPARE(hint->y(), 498);
+    }
+
+    void birthChartOpensFromToolbarAndProfilePage() {
+        // The toolbar opens it modal: close it from a timer.
+        QTimer::singleShot(200, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->done(0);
+        });
+        w->toolbarEvent(2);
+        find<QPushButton>("按钮五行缺什么")->click();
+        QTRY_VERIFY(!w->findChildren<QDialog *>().isEmpty());
+        auto *chart = w->findChildren<QDialog *>().last();
+        QCOMPARE(chart->windowTitle(), QString("生辰八字"));
+        QVERIFY(!chart->isModal());
+        chart->close();
     }
 
     void refusedProfileShowsMessageAndFocus() {

@@ -1,0 +1,126 @@
+// `zudora names --surname S --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star]
+// [--fixed POS:CHAR] [--seed N] [--json]`: one generation run as the workbench
+// makes it (400 rounds, the same pools and rules), into a private work database
+// in a temporary folder; prints the names lowest score first.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "app/gbk.h"
+#include "app/profile.h"
+#include "app/workspace.h"
+#include "cli/command.h"
+#include "generation/driver.h"
+#include "store/schema.h"
+
+using namespace zudora;
+using namespace zudora::generation;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+int fail(int code, const std::string &message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return code;
+}
+
+// A private folder for the work database, removed when done.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string templ = (fs::temp_directory_path() / "zudora-names-XXXXXX").string();
+        if (char *p = ::mkdtemp(templ.data())) path = p;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+int run(const cli::Args &args) {
+    const std::string usage = "用法: zudora names --surname 姓 --length 二字|三字|四字 --sex 男|女 "
+                              "[--mode classic|high|star] [--fixed 位置:字] [--seed N] [--json]";
+    std::string err;
+    auto surname = gbk::fromUtf8(cli::option(args, "--surname"), &err);
+    if (!surname) return fail(2, err);
+    const std::string length = cli::option(args, "--length"), sex = cli::option(args, "--sex");
+    if (length != "二字" && length != "三字" && length != "四字") return fail(2, usage);
+    if (sex != "男" && sex != "女") return fail(2, usage);
+    const std::string mode = cli::option(args, "--mode", "high");
+    GenerationMode m = mode == "classic" ? GenerationMode::Classic
+                       : mode == "high"  ? GenerationMode::HighScore
+                       : mode == "star"  ? GenerationMode::Star
+                                         : GenerationMode::None;
+    if (m == GenerationMode::None) return fail(2, usage);
+
+    BabyProfile p;
+    p.surname = *surname;
+    p.length = gbk::G(length);
+    p.male = sex == "男";
+    if (std::string fixed = cli::option(args, "--fixed"); !fixed.empty()) {
+        std::size_t colon = fixed.find(':');
+        if (colon == std::string::npos) return fail(2, usage);
+        auto ch = gbk::fromUtf8(fixed.substr(colon + 1), &err);
+        if (!ch) return fail(2, err);
+        p.fixedOn = true;
+        p.fixedPosition = fixed.substr(0, colon);
+        p.fixedChar = *ch;
+    }
+    // The same checks as saving the profile, with the same messages.
+    if (auto problem = checkProfile(p)) return fail(2, U(problem->message));
+
+    std::uint32_t seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (std::string s = cli::option(args, "--seed"); !s.empty()) {
+        char *end = nullptr;
+        unsigned long v = std::strtoul(s.c_str(), &end, 10);
+        if (end == s.c_str() || *end) return fail(2, usage);
+        seed = static_cast<std::uint32_t>(v);
+    }
+
+    TempFolder tmp;
+    if (tmp.path.empty()) return fail(1, "无法建立临时文件夹");
+    AppState state;
+    state.workspace = tmp.path;
+    state.mainDb = openMainDatabaseForTools(&err);
+    if (!state.mainDb) return fail(1, "无法打开主数据库: " + err);
+    if (!store::createDatabase(state.workDbPath(), store::kWorkSchema, &err) ||
+        !(state.workDb = store::WorkDb::open(state.workDbPath(), &err)))
+        return fail(1, "无法建立工作数据库: " + err);
+
+    CompositionSettings settings{p.surname, CompositionCode(p.length, p.male), m == GenerationMode::Star,
+                                 p.fixedOn, p.fixedPosition, p.fixedChar};
+    state.currentSurname = p.surname;
+    std::mt19937 rng(seed);
+    GenerationOutcome out = RunGeneration(state, settings, rng);
+    if (!out.conflictMessage.empty()) std::fprintf(stderr, "%s\n", U(out.conflictMessage).c_str());
+
+    if (cli::hasFlag(args, "--json")) {
+        std::string s = "{\"mode\":" + cli::jsonString(mode) + ",\"seed\":" + std::to_string(seed) +
+                        ",\"rounds\":" + std::to_string(out.rounds) + ",\"names\":[";
+        for (std::size_t i = 0; i < out.names.size(); ++i) {
+            const auto &r = out.names[i];
+            s += (i ? "," : "") + std::string("{\"name\":") + cli::jsonString(U(r.name)) +
+                 ",\"pinyin\":" + cli::jsonString(U(r.pinyin)) + ",\"elements\":" + cli::jsonString(U(r.elements)) +
+                 ",\"strokes\":" + cli::jsonString(U(r.strokes)) + ",\"kangxi\":" + cli::jsonString(U(r.kangxi)) +
+                 ",\"grids\":" + cli::jsonString(U(r.grids)) + ",\"score\":" + std::to_string(r.score) + "}";
+        }
+        s += "]}\n";
+        std::fputs(s.c_str(), stdout);
+        return 0;
+    }
+    int n = 0;
+    for (const auto &r : out.names)
+        std::printf("%4d  %-10s %-22s %-12s %-10s %-10s %-16s %3d\n", ++n, U(r.name).c_str(), U(r.pinyin).c_str(),
+                    U(r.elements).c_str(), U(r.strokes).c_str(), U(r.kangxi).c_str(), U(r.grids).c_str(), r.score);
+    return 0;
+}
+
+cli::Command reg{"names", "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
+                          "[--fixed 位置:字] [--seed N] [--json]  生成一轮名字",
+                 run};
+
+} // namespace

@@ -1,0 +1,92 @@
+// `zudora score NAME [--surname S] [--json] [--html FILE]`: the five grids,
+// their grades and elements, the three talents and the score of a full name.
+#include <cstdio>
+#include <fstream>
+
+#include "app/gbk.h"
+#include "app/workspace.h"
+#include "cli/command.h"
+#include "naming/numerology.h"
+#include "naming/score_report.h"
+
+using namespace zudora;
+using namespace zudora::naming;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+int run(const cli::Args &args) {
+    cli::Args pos = cli::positional(args, {"--surname", "--html"});
+    if (pos.size() != 1) {
+        std::fprintf(stderr, "用法: zudora score 姓名 [--surname 姓] [--json] [--html 文件]\n");
+        return 2;
+    }
+    std::string err;
+    auto name = gbk::fromUtf8(pos[0], &err);
+    if (!name) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+    const std::size_t count = SplitCharacters(*name).size();
+    if (count < 2 || count > 4) {
+        std::fprintf(stderr, "姓名须为二至四个字（含姓氏）\n");
+        return 2;
+    }
+    // Without --surname the first character is the surname.
+    std::string surnameUtf8 = cli::option(args, "--surname");
+    std::optional<std::string> surname =
+        surnameUtf8.empty() ? std::optional<std::string>(SplitCharacters(*name).front()) : gbk::fromUtf8(surnameUtf8, &err);
+    if (!surname) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+
+    auto db = openMainDatabaseForTools(&err);
+    if (!db) {
+        std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
+        return 1;
+    }
+    const FiveGrids g = ComputeFiveGrids(*name, *surname);
+    const int score = std::stoi(ScoreName(*name, *surname, *db));
+    const std::string talents = ThreeTalents(g);
+    const std::string talentGrade = LookupThreeTalents(talents, *db).jx;
+
+    const char *gridNames[] = {"天格", "人格", "地格", "外格", "总格"};
+    const int values[] = {g.tian, g.ren, g.di, g.wai, g.zong};
+
+    if (std::string html = cli::option(args, "--html"); !html.empty()) {
+        ScoreReport rep = BuildScoreReport({*name, *surname, *surname, db->surnameOrigin(*surname)}, *db);
+        std::ofstream f(html, std::ios::binary | std::ios::trunc);
+        f.write(rep.page.data(), static_cast<std::streamsize>(rep.page.size()));
+        if (!f) {
+            std::fprintf(stderr, "无法写入 %s\n", html.c_str());
+            return 1;
+        }
+    }
+
+    if (cli::hasFlag(args, "--json")) {
+        std::string out = "{\"name\":" + cli::jsonString(U(*name)) + ",\"surname\":" + cli::jsonString(U(*surname)) +
+                          ",\"grids\":[";
+        for (int i = 0; i < 5; ++i) out += (i ? "," : "") + std::to_string(values[i]);
+        out += "],\"grades\":[";
+        for (int i = 0; i < 5; ++i) out += (i ? "," : "") + cli::jsonString(U(LuckGradeOf(values[i])));
+        out += "],\"elements\":[";
+        for (int i = 0; i < 5; ++i) out += (i ? "," : "") + cli::jsonString(U(ElementOfNumber(TalentNumber(values[i]))));
+        out += "],\"talents\":" + cli::jsonString(U(talents)) + ",\"talentGrade\":" + cli::jsonString(U(talentGrade)) +
+               ",\"score\":" + std::to_string(score) + "}\n";
+        std::fputs(out.c_str(), stdout);
+        return 0;
+    }
+    std::printf("%s（姓 %s）\n", U(*name).c_str(), U(*surname).c_str());
+    for (int i = 0; i < 5; ++i)
+        std::printf("  %s %3d  %-4s %s\n", gridNames[i], values[i], U(ElementOfNumber(TalentNumber(values[i]))).c_str(),
+                    U(LuckGradeOf(values[i])).c_str());
+    std::printf("  三才 %s  %s\n", U(talents).c_str(), U(talentGrade).c_str());
+    std::printf("  评分 %d\n", score);
+    return 0;
+}
+
+cli::Command reg{"score", "姓名 [--surname 姓] [--json] [--html 文件]  五格、三才与评分", run};
+
+} // namespace

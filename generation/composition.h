@@ -1,0 +1,94 @@
+// Candidate composition: one candidate name per call. The given part is drawn
+// from a character pool chosen by sex and mode, the optional fixed character
+// is put in place, the full name is scored and stored in 生成名字 unless it
+// was produced before. Texts are GBK.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "naming/char_tables.h"
+#include "naming/numerology.h"
+#include "store/catalogue.h"
+
+namespace zudora {
+struct AppState;
+}
+
+namespace zudora::generation {
+
+// The four given-name pools (GBK, two bytes per character).
+struct CharacterPools {
+    std::string malePool, femalePool, starMalePool, starFemalePool;
+
+    // Reads malePool.txt ... starFemalePool.txt (UTF-8, one line each) from a folder or its subfolder pools/.
+    static CharacterPools loadFromDir(const std::filesystem::path &dir);
+    // The shipped pools under programDataDir(), loaded once.
+    static const CharacterPools &standard();
+
+    const std::string &choose(bool boy, bool star) const {
+        return star ? (boy ? starMalePool : starFemalePool) : (boy ? malePool : femalePool);
+    }
+};
+
+// One character of a pool: r drawn uniformly from 1..L-2 (L = byte length),
+// raised to the next odd number, and the two bytes at 1-based position r.
+// The first and last characters come half as often as the others. A pool of
+// one character gives it; an empty pool gives the empty text.
+std::string DrawPoolChar(std::string_view pool, std::mt19937 &rng);
+
+// Composition code from the length choice and the sex: 二字 3/1, 三字 4/2,
+// 四字 8/7 (boy/girl); any other length 0.
+int CompositionCode(std::string_view lengthText, bool boy);
+
+// What composition reads from the profile controls at every call, as the
+// controls hold it at that moment.
+struct CompositionSettings {
+    std::string surnameBox;      // 编辑框姓氏 as typed: exactly two bytes is a single surname
+    int code = 0;                // CompositionCode
+    bool star = false;           // 取名之星 mode
+    bool fixedOn = false;        // 选择框自定义名字
+    std::string fixedPosition;   // 组合框名字限定字位数: "2" "3" "4"
+    std::string fixedChar;       // 编辑框限定字, used as typed
+};
+
+// The given part of a name for these settings: drawn characters and the fixed
+// one in their places. `message` is set (and the part left empty) for the
+// settings that cannot be honoured.
+struct GivenPart {
+    std::string text;
+    std::string message;   // GBK, e.g. "设置错误：取两字名时，不指定第三或第四个字是 玉"
+};
+GivenPart ComposeGivenPart(const CompositionSettings &s, const CharacterPools &pools, std::mt19937 &rng);
+
+// What composition works on besides the settings.
+struct CompositionContext {
+    std::string &currentSurname;
+    std::unordered_set<std::string> &producedNames;
+    store::WorkDb &workDb;
+    const naming::ThreeTalentTable &talents;
+    const CharacterPools &pools = CharacterPools::standard();
+    const naming::CharTables &tables = naming::CharTables::standard();
+};
+
+struct Candidate {
+    std::string fullName;      // surname + given part, blanks removed
+    std::string message;       // the settings conflict, if any (not shown here)
+    bool isNew = false;        // not produced before: a row was attempted
+    bool stored = false;       // the row went into 生成名字
+    store::NameRecord record;
+};
+
+// Composes, scores and (when new) stores one candidate. The surname is
+// currentSurname, or the surname box when that is empty; currentSurname is
+// then set to it with blanks removed. A failed insert is not reported.
+Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s, std::mt19937 &rng);
+
+// The attribute texts of a full name as stored in 生成名字.
+store::NameRecord BuildNameRecord(std::string_view fullName, std::string_view surname, int score,
+                                  const naming::CharTables &t = naming::CharTables::standard());
+
+} // namespace zudora::generation

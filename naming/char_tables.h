@@ -1,0 +1,129 @@
+// Per-character knowledge: five element, simplified and Kangxi stroke counts,
+// pinyin and traditional form, and the text forms of a whole name stored with
+// every generated name. All texts are GBK; every lookup is pure and never
+// fails (a character nobody lists gives an empty element, 0 strokes or a
+// fallback reading).
+//
+// Lookups search a character as a whole unit at character boundaries of the
+// listed text (a byte >= 0x80 starts a two-byte character). The tables are
+// indexed once by character code so that a lookup is one probe, with the same
+// answer as a scan of the listed text: for element and Kangxi lists the last
+// list that holds the character wins, for the stroke and pinyin tables the
+// first entry found wins. Input of several characters is searched as one unit
+// the slow way, exactly as the scan would.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zudora::naming {
+
+// Element codes; None is "no element". Text forms through ElementName().
+enum class FiveElement : std::uint8_t { None = 0, Metal, Wood, Water, Fire, Earth };
+
+// 金 木 水 火 土 as GBK, the empty text for None.
+const std::string &ElementName(FiveElement e);
+// Reverse of ElementName for one GBK character; None when it is no element.
+FiveElement ElementFromName(std::string_view gbk);
+
+// UTF-8 sources the tables are built from (the data files, or a fixture).
+struct CharTableSources {
+    // Element lists in consultation order: element character (UTF-8) and the listed characters.
+    std::vector<std::pair<std::string, std::string>> elementLists;
+    // Kangxi lists: count and listed characters (consulted in ascending count).
+    std::vector<std::pair<int, std::string>> kangxiLists;
+    // Simplified -> traditional, one character each (the first line of a character wins).
+    std::vector<std::pair<std::string, std::string>> traditional;
+    // Plain-letter reading of GB2312 characters, used when the pinyin table lacks one.
+    std::vector<std::pair<std::string, std::string>> fallbackPinyin;
+    // Dictionary rows in id order: character(s), stroke count, readings joined by ",".
+    struct DictEntry { std::string zi, bihua, pinyin; };
+    std::vector<DictEntry> dictionary;
+};
+
+class CharTables {
+public:
+    // Builds the index from sources (texts converted to GBK; characters GBK lacks are dropped).
+    static std::shared_ptr<const CharTables> build(const CharTableSources &src);
+    // Reads elements.tsv, kangxi.tsv, traditional.tsv, gb2312_pinyin.tsv and
+    // 字典.tsv.gz (or 字典.tsv) from a folder or its subfolder chars/. Missing files leave that table empty.
+    static std::shared_ptr<const CharTables> loadFromDir(const std::filesystem::path &dir);
+    // The shipped tables under programDataDir(), loaded once on first use.
+    static const CharTables &standard();
+
+    FiveElement elementCode(std::string_view ch) const;          // ElementOfChar as a code
+    int kangxi(std::string_view ch) const;                        // KangxiStrokesOfChar
+    int strokes(std::string_view ch) const;                       // StrokesOfChar
+    std::optional<std::string> reading(std::string_view ch) const; // first reading in the pinyin table
+    std::string fallbackReading(std::string_view ch) const;       // plain letters, GB2312 only
+    std::string traditionalOf(std::string_view text) const;       // character by character
+
+    // Fast paths for one two-byte GBK character given by its code (lead<<8|trail).
+    FiveElement elementByCode(unsigned code) const { return static_cast<FiveElement>(element_[code]); }
+    int kangxiByCode(unsigned code) const;
+
+    // Table sizes, for diagnostics and tests.
+    std::size_t strokeEntries() const { return strokeEntries_; }
+
+    // The ordered scans that the index stands for (slow; tests compare the two).
+    FiveElement elementByScan(std::string_view ch) const;
+    int kangxiListByScan(std::string_view ch) const;              // 0 when no list holds it
+    int strokesByScan(std::string_view ch) const;
+    std::optional<std::string> readingByScan(std::string_view ch) const;  // nullopt when not found
+
+private:
+    CharTables() = default;
+    void index();
+
+    // Listed texts, GBK.
+    std::vector<std::pair<FiveElement, std::string>> elementLists_;
+    std::vector<std::pair<int, std::string>> kangxiLists_;   // ascending count
+    std::string strokeTable_;                                // "字4,字8,..."
+    std::string pinyinTable_;                                // "字reading,reading,字..."
+    std::size_t strokeEntries_ = 0;
+
+    // Indexes by unit code: a one-byte unit is its byte, a two-byte unit lead<<8|trail.
+    std::vector<std::uint8_t> element_;    // FiveElement
+    std::vector<std::uint8_t> kangxi_;     // 0 = no list
+    std::vector<std::uint16_t> strokes_;   // value of the first entry found
+    std::vector<std::int32_t> reading_;    // index into readings_, -1 = not found
+    std::vector<std::string> readings_;
+    std::vector<std::uint16_t> traditional_;     // 0 = maps to itself
+    std::vector<std::int32_t> fallback_;         // index into fallbackReadings_, -1 = none
+    std::vector<std::string> fallbackReadings_;
+};
+
+// ---- The operations, over the shipped tables unless others are given. ----
+
+// Splits into characters: a byte below 123 is one character, a byte of 123 or
+// above starts a two-byte one. Empty or blanks-only text gives no characters.
+std::vector<std::string> SplitCharacters(std::string_view text);
+
+// 金 木 水 火 土 or the empty text.
+std::string ElementOfChar(std::string_view ch, const CharTables &t = CharTables::standard());
+// Simplified stroke count (0 when not listed or when the first byte is ASCII).
+int StrokesOfChar(std::string_view ch, const CharTables &t = CharTables::standard());
+// Kangxi stroke count: highest listed count, else the simplified count of the
+// traditional form, else 0.
+int KangxiStrokesOfChar(std::string_view ch, const CharTables &t = CharTables::standard());
+// The traditional form (each character that has none stays as it is).
+std::string TraditionalOf(std::string_view text, const CharTables &t = CharTables::standard());
+
+// Text forms of a whole name (columns of 生成名字).
+std::string ElementText(std::string_view name, const CharTables &t = CharTables::standard());    // 水-木-火
+std::string StrokeText(std::string_view name, const CharTables &t = CharTables::standard());     // 4-4-13
+std::string KangxiStrokeText(std::string_view name, const CharTables &t = CharTables::standard()); // 4-21-20
+// First reading of every two-byte step, each followed by one blank.
+std::string PinyinText(std::string_view name, const CharTables &t = CharTables::standard());
+
+// Element of a grid number: 1,2 木; 3,4 火; 5,6 土; 7,8 金; 9,10 水; else None.
+FiveElement ElementCodeOfNumber(int n);
+std::string ElementOfNumber(int n);
+
+} // namespace zudora::naming

@@ -1,0 +1,206 @@
+#include "naming/score_report.h"
+
+#include <fstream>
+
+#include "app/gbk.h"
+
+namespace zudora::naming {
+namespace {
+
+std::string G(const char *utf8) { return gbk::G(utf8); }
+
+std::string withoutBlanks(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+std::string removeAll(std::string s, std::string_view what) {
+    for (std::size_t p; (p = s.find(what)) != std::string::npos;) s.erase(p, what.size());
+    return s;
+}
+
+struct N81Texts { std::string yy, jx, as, content; };
+
+N81Texts n81Of(store::MainDb &db, const std::string &num) {
+    N81Texts t;
+    if (num.empty()) return t;
+    if (auto r = db.n81(num)) t = {r->yy, removeAll(r->jx, "<BR>"), r->as, r->content};
+    return t;
+}
+
+bool writeFile(const std::filesystem::path &p, const std::string &bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+const char *kStyle =
+    "body{font-family:SimSun,serif;font-size:14px;color:#222;margin:12px}"
+    "table{border-collapse:collapse}"
+    ".chars td,.chars th{padding:2px 10px;text-align:center}"
+    ".ch{font-size:32px;font-weight:bold}.grey{color:#888}"
+    ".grids{padding:4px 24px;font-size:16px;line-height:180%;vertical-align:middle}"
+    ".note{font-size:12px;color:#888}"
+    ".block{width:100%;margin-top:10px;border:1px solid #ccc}.block td{padding:4px 8px}"
+    ".red{color:#d00}.score{font-size:36px;font-weight:bold;color:#d00}";
+
+} // namespace
+
+std::string HtmlEscapeGbk(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            out.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out.push_back(static_cast<char>(c));
+        }
+        ++i;
+    }
+    return out;
+}
+
+const std::string &VerdictFor(int score) {
+    static const std::string v[5] = {
+        G("你的名字取得非常棒，成功与惊喜将会伴随你的一生。但千万注意不要失去上进心。"),
+        G("你的名字取得不错，如果与命理搭配得当，相信它会助你一生顺利的，祝你好运！"),
+        G("你的名字可能不太理想，要想赢得成功，必须比别人付出更多的艰辛和汗水。如果有条件，改个名字也未尝不可。"),
+        G("你的名字可能不太好，如果可能的话，不妨尝试改变一下，也许会有事半功倍之效。"),
+        G("你的名字可能不是很好。强烈建议你换个名字试试，也许人生会因此而改变的。"),
+    };
+    if (score >= 90) return v[0];
+    if (score >= 80) return v[1];
+    if (score >= 70) return v[2];
+    if (score >= 60) return v[3];
+    return v[4];
+}
+
+ScoreReport BuildScoreReport(const ScoreReportInput &in, store::MainDb &db) {
+    ScoreReport rep;
+    rep.fullName = withoutBlanks(in.fullName);
+    const std::string surname = withoutBlanks(in.currentSurname);
+    const std::vector<std::string> chars = SplitCharacters(rep.fullName);
+
+    rep.score = std::stoi(ScoreName(rep.fullName, surname, db));
+    rep.verdict = VerdictFor(rep.score);
+    rep.grids = ComputeFiveGrids(rep.fullName, surname);
+    if (chars.size() < 2) return rep;
+
+    const FiveGrids &g = rep.grids;
+    auto num = [&](int v) { return GridNumberText(g, v); };
+    auto elem = [&](int v) { return g.valid ? ElementOfNumber(TalentNumber(v)) : std::string(); };
+    const std::string talents = ThreeTalents(g);
+    const store::ScRow sc = LookupThreeTalents(talents, db);
+
+    std::string h;
+    h += "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\n";
+    h += "<title>" + G("名字评分") + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+
+    // Characters and grids.
+    std::vector<std::string> rows;
+    if (chars.size() == 2) rows = {withoutBlanks(in.profileSurname), chars[1]};
+    else if (chars.size() <= 4) rows = chars;
+    h += "<table><tr><td>\n<table class=\"chars\">\n<tr><th></th><th>" + G("繁体") + "</th><th>" + G("拼音") +
+         "</th><th>" + G("康熙笔划") + "</th><th>" + G("字意五行") + "</th></tr>\n";
+    for (const auto &c : rows) {
+        h += "<tr><td class=\"ch\">" + HtmlEscapeGbk(c) + "</td><td class=\"grey\">" +
+             HtmlEscapeGbk(TraditionalOf(c)) + "</td><td class=\"grey\">" + HtmlEscapeGbk(PinyinText(c)) +
+             "</td><td>" + std::to_string(KangxiStrokesOfChar(c)) + "</td><td>" + ElementOfChar(c) + "</td></tr>\n";
+        h += "<tr><td colspan=\"5\">&nbsp;</td></tr>\n";
+    }
+    h += "</table>\n</td>\n";
+    h += "<td class=\"grids\">" + G("天格") + "-&gt; " + num(g.tian) + "(" + elem(g.tian) + ")<br>" + G("人格") +
+         "-&gt; " + num(g.ren) + "(" + elem(g.ren) + ")<br>" + G("地格") + "-&gt; " + num(g.di) + "(" + elem(g.di) +
+         ")</td>\n";
+    h += "<td class=\"grids\">" + G("外格") + "-&gt; " + num(g.wai) + "(" + elem(g.wai) + ")<p>" + G("　") + "</p>" +
+         G("总格") + "-&gt; " + num(g.zong) + "(" + elem(g.zong) + ")</td>\n</tr></table>\n";
+
+    h += "<p class=\"note\">" +
+         G("说明：五格剖象法所用字的笔划以《康熙字典》为准,不能按简体字的笔画数去计算。特别注意的是,"
+           "如果名字分数低或评价为凶,一旦使用,能冲破命象则能异于常人、大富大贵、高高在上,如冲不破,"
+           "则可能一生坎坷,能冲破的人毕竟是少数,这就是为什么个别“名人”的名字测下来分数反而很低的原因,"
+           "他们靠后天的不断努力及机遇压制了命理的限制.而分数高,命理好,则能少走很多弯路,更容易成功。"
+           "本方法测命理只供参考,切勿影响生活!") +
+         "</p>\n<!-- " + G("笔画取自康熙字典笔画表，数理与三才文字取自本程序的数据表") + " -->\n";
+
+    // One block per grid.
+    struct Grid { const char *name; int value; const char *sentence; };
+    const Grid blocks[] = {
+        {"天格", g.tian, "天格数是先祖留传下来的，其数理对人影响不大。（由于姓是固定的，所以天格也是固定的，不论凶吉都无法改)"},
+        {"人格", g.ren, "人格数又称主运，是整个姓名的中心点，影响人的一生命运。"},
+        {"地格", g.di, "地格数又称前运，影响人中年（36岁）以前的活动力。"},
+        {"总格", g.zong, "总格又称后运，影响人中年（36岁）以后的命运。"},
+        {"外格", g.wai, "外格又称变格，影响人的社交能力、智慧等，其数理不用重点去看。"},
+    };
+    N81Texts n81[5];
+    for (int i = 0; i < 5; ++i) {
+        const Grid &b = blocks[i];
+        n81[i] = n81Of(db, num(b.value));
+        h += "<table class=\"block\">\n<tr><td><b>" + G(b.name) + num(b.value) + G("的解析：") + "</b>" + G(b.sentence) +
+             "</td></tr>\n";
+        h += "<tr><td>" + n81[i].yy + G("（") + "<span class=\"red\">" + n81[i].jx + "</span>" + G("）") + "</td></tr>\n";
+        h += "<tr><td>" + n81[i].as + n81[i].content + "</td></tr>\n</table>\n";
+    }
+
+    // Three talents.
+    h += "<table class=\"block\">\n<tr><td><b>" + G("对三才数理的影响：") + "</b><br>" + G("您的姓名三才配置为：") +
+         talents + G("。它具有如下数理诱导力，据此会对人生产生一定的影响。") + "</td></tr>\n";
+    h += "<tr><td>" + sc.yy + sc.jx + "</td></tr>\n<tr><td>" + sc.content + "</td></tr>\n";
+    h += "<tr><td><table class=\"block\">\n";
+    h += "<tr><td>" + G("对基础运的影响") + "</td><td>" + sc.jcy + sc.jx1 + "</td></tr>\n";
+    h += "<tr><td>" + G("对成功运的影响") + "</td><td>" + sc.cgy + sc.jx2 + "</td></tr>\n";
+    h += "<tr><td>" + G("对人际关系的影响") + "</td><td>" + sc.rjgx + sc.jx3 + "</td></tr>\n";
+    h += "<tr><td>" + G("对性格的影响") + "</td><td>" + sc.xg + "</td></tr>\n";
+    h += "</table></td></tr>\n</table>\n";
+
+    // Hints of 人格, 地格, 总格, 外格 (their N81 rows were read above).
+    h += "<table class=\"block\">\n";
+    for (int i = 1; i < 5; ++i)
+        h += "<tr><td>" + G(blocks[i].name) + num(blocks[i].value) + G("有以下数理暗示") + "</td><td>" + n81[i].as +
+             "</td></tr>\n";
+    h += "</table>\n";
+
+    h += "<div class=\"note\">" + in.surnameOriginText + "</div>\n";
+
+    h += "<table class=\"block\">\n<tr><td>" + G("总评及建议：") + "<br>&nbsp;&nbsp;" + rep.verdict + "</td>\n<td>" +
+         G("姓名五格评分：") + "<span class=\"score\">" + std::to_string(rep.score) + "</span>" + G(" 分") +
+         "</td></tr>\n</table>\n</body>\n</html>\n";
+
+    rep.page = std::move(h);
+    rep.written = true;
+    return rep;
+}
+
+ScoreReport NameScoreReport(const ScoreReportInput &in, store::MainDb &db, const std::filesystem::path &dataDir) {
+    ScoreReport rep = BuildScoreReport(in, db);
+    if (!rep.written) return rep;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    rep.pagePath = dataDir / "mzpf.htm";
+    rep.originPath = dataDir / "xsqy.htm";
+    rep.written = writeFile(rep.pagePath, rep.page) && writeFile(rep.originPath, in.surnameOriginText);
+    return rep;
+}
+
+std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,
+                                                           const std::string &scoreSurnameBox) {
+    std::size_t n = gbk::charCount(scoreSurnameBox);
+    if (n != 1 && n != 2) return std::nullopt;
+    std::vector<std::string> all = gbk::chars(withoutBlanks(fullName));
+    std::vector<std::string> out;
+    for (std::size_t i = n; i < all.size() && i < 4; ++i) out.push_back(all[i]);
+    return out;
+}
+
+} // namespace zudora::naming

@@ -1,0 +1,44 @@
+#!/bin/bash
+# The naming commands: score of a name, one generation run.
+# Usage: naming.sh /path/to/zudora
+set -u
+Z="$1"
+fail=0
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export ZUDORA_HOME="$home"
+check() { # description, expected, actual
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1: expected [$2], got [$3]"
+        fail=1
+    fi
+}
+json() { # python expression over the parsed JSON `j`, reading stdin
+    /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
+}
+
+check "文艺腾" "[5, 25, 41, 21, 45] 土土木 凶 92" \
+    "$("$Z" score 文艺腾 --surname 文 --json | json 'j["grids"], j["talents"], j["talentGrade"], j["score"]')"
+check "欧阳明月" "[32, 25, 12, 19, 44] 73" "$("$Z" score 欧阳明月 --surname 欧阳 --json | json 'j["grids"], j["score"]')"
+check "surname defaults to the first character" "93" "$("$Z" score 张子涵 --json | json 'j["score"]')"
+"$Z" score 文 >/dev/null 2>&1; check "one character refused" "2" "$?"
+"$Z" score 😀😀 >/dev/null 2>&1; check "no GBK form refused" "2" "$?"
+
+page="$home/page.htm"
+"$Z" score 文艺腾 --surname 文 --html "$page" >/dev/null
+check "html page" "1" "$(iconv -f GBK -t UTF-8 "$page" | grep -c '姓名五格评分：<span class="score">92</span>')"
+
+# One run: lowest score first, names of the surname and length, repeatable with a seed.
+out=$("$Z" names --surname 张 --length 三字 --sex 男 --seed 9 --json)
+check "run" "True True True" "$(echo "$out" | json '[n["score"] for n in j["names"]] == sorted(n["score"] for n in j["names"]), all(n["name"].startswith("张") and len(n["name"]) == 3 for n in j["names"]), len(j["names"]) > 300')"
+check "same seed, same list" "$out" "$("$Z" names --surname 张 --length 三字 --sex 男 --seed 9 --json)"
+check "fixed character" "True" "$("$Z" names --surname 张 --length 四字 --sex 女 --mode star --fixed 3:玉 --seed 1 --json | json 'all(n["name"][2] == "玉" for n in j["names"])')"
+
+# The profile checks refuse with their messages.
+msg=$("$Z" names --surname 欧阳 --length 二字 --sex 女 2>&1 >/dev/null); code=$?
+check "compound surname with 二字" "2 复姓不可选择总长为两个字的名字" "$code $msg"
+msg=$("$Z" names --surname 张 --length 三字 --sex 男 --fixed 2:玉兰 2>&1 >/dev/null)
+check "fixed of two characters" "勾选自定义某字时，请输入一个汉字" "$msg"
+
+[ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $fail
