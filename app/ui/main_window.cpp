@@ -391,7 +391,7 @@ QWidget *MainWindow::buildHighScorePage() {
     auto *page = new QWidget;
     page->setObjectName("page5");
     auto *lay = new QVBoxLayout(page);
-    lay->addSpacing(24);
+    lay->addSpacing(kHintTopOtherPages - 20);   // room for the usage hint above the list
     lay->addWidget(resultList(page, "超级列表框高分模式",
                               {{"序号", 50}, {"名字", 90}, {"汉字拼音", 120}, {"汉字五行", 120}, {"汉字笔画", 90},
                                {"康熙笔画", 90}, {"五格_天人地外总", 150}, {"评分", 50}}),
@@ -410,7 +410,7 @@ QWidget *MainWindow::buildCombinationPage() {
     auto *page = new QWidget;
     page->setObjectName("page6");
     auto *lay = new QVBoxLayout(page);
-    lay->addSpacing(24);
+    lay->addSpacing(kHintTopOtherPages - 20);   // room for the usage hint above the list
     lay->addWidget(resultList(page, "超级列表框组合模式",
                               {{"序号", 50}, {"名字", 90}, {"汉字拼音", 120}, {"汉字五行", 120}, {"汉字笔画", 90},
                                {"康熙笔画", 90}, {"五格", 150}, {"评分", 50}}),
@@ -428,7 +428,7 @@ QWidget *MainWindow::buildClassicPage() {
     auto *page = new QWidget;
     page->setObjectName("page7");
     auto *lay = new QVBoxLayout(page);
-    lay->addSpacing(24);
+    lay->addSpacing(kHintTopOtherPages - 20);   // room for the usage hint above the list
     auto *list = new QListWidget(page);
     list->setObjectName("超级列表框经典模式");
     list->setViewMode(QListView::IconMode);
@@ -458,7 +458,7 @@ QWidget *MainWindow::buildStarPage() {
     auto *page = new QWidget;
     page->setObjectName("page9");
     auto *lay = new QVBoxLayout(page);
-    lay->addSpacing(24);
+    lay->addSpacing(kHintTopOtherPages - 20);   // room for the usage hint above the list
     auto *top = new QHBoxLayout;
     top->addWidget(label(page, "名字已生成："));
     top->addWidget(label(page, "0", "标签明星模式名字数"));

@@ -1,0 +1,192 @@
+#include "naming/ui/score_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "app/gbk.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_text.h"
+#include "app/workspace.h"
+#include "naming/char_tables.h"
+#include "naming/score_report.h"
+
+namespace zudora::ui {
+namespace {
+
+CharacterPageLookup &characterLookup() {
+    static CharacterPageLookup lookup;
+    return lookup;
+}
+
+std::string withoutBlanks(std::string s) {
+    std::erase(s, ' ');
+    return s;
+}
+
+// Widget text to GBK for a name; text GBK cannot hold gives nothing usable.
+std::string gbkOf(const QString &text) { return g(text).value_or(std::string()); }
+
+QString windowTitleText() { return QString::fromUtf8("名字评分  双击此处可 最大化/标准显示  切换"); }
+
+} // namespace
+
+void setCharacterPageLookup(CharacterPageLookup lookup) { characterLookup() = std::move(lookup); }
+
+QString readGbkPage(const std::filesystem::path &file, bool *ok) {
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    // The pages are GBK whatever their meta tag says; decode them here so the
+    // browser never guesses the code page itself.
+    QStringDecoder decode("GB18030");
+    QString text = decode(f.readAll());
+    if (ok) *ok = true;
+    return text;
+}
+
+ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullName,
+                         const std::string &scoreSurnameBox, QWidget *parent)
+    : QDialog(parent), dataDir_(std::move(dataDir)) {
+    setObjectName("ScoreWindow");
+    setWindowTitle(windowTitleText());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+
+    struct B { const char *name, *text; } specs[] = {{"按钮1", "总评"},     {"按钮姓氏", "姓氏起源"},
+                                                     {"名一", "名一"},      {"名二", "名二"},
+                                                     {"名三", "名三"},      {"按钮2", "打印预览"},
+                                                     {"按钮3", "打印"}};
+    int x = 8;
+    QList<QPushButton *> buttons;
+    for (auto &s : specs) {
+        auto *b = new QPushButton(QString::fromUtf8(s.text), this);
+        b->setObjectName(QString::fromUtf8(s.name));
+        b->setGeometry(x, 10, 96, 32);
+        x += 104;
+        buttons << b;
+    }
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("超文本浏览框1");
+    browser_->move(5, 52);
+    browser_->setOpenLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (url.isLocalFile()) loadPage(url.toLocalFile().toStdString());
+    });
+
+    connect(buttons[0], &QPushButton::clicked, this, [this] { loadPage(dataDir_ / "mzpf.htm"); });
+    connect(buttons[1], &QPushButton::clicked, this, [this] { loadPage(dataDir_ / "xsqy.htm"); });
+    for (int i = 2; i < 5; ++i)
+        connect(buttons[i], &QPushButton::clicked, this, [this, b = buttons[i]] { openCharacter(b); });
+    connect(buttons[5], &QPushButton::clicked, this, &ScoreWindow::printPreview);
+    connect(buttons[6], &QPushButton::clicked, this, &ScoreWindow::pageSetup);
+
+    loadPage(dataDir_ / "mzpf.htm");
+    if (auto given = naming::GivenNameCharacters(fullName, scoreSurnameBox)) {
+        QPushButton *chars[] = {buttons[2], buttons[3], buttons[4]};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (i < given->size()) chars[i]->setText(q((*given)[i]));
+            chars[i]->setVisible(i < given->size());
+        }
+    }
+    resize(966, 565);
+}
+
+ScoreWindow::~ScoreWindow() = default;
+
+bool ScoreWindow::loadPage(const std::filesystem::path &file) {
+    bool ok = false;
+    QString html = readGbkPage(file, &ok);
+    if (!ok) return false;
+    browser_->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()) + "/"));
+    browser_->setHtml(html);
+    shown_ = file;
+    return true;
+}
+
+void ScoreWindow::openCharacter(QPushButton *button) {
+    if (!characterLookup()) return;
+    auto ch = g(button->text().remove(' '));
+    if (!ch || ch->empty()) return;
+    auto page = characterLookup()(*ch);
+    if (!page.empty()) loadPage(page);
+}
+
+void ScoreWindow::printPreview() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(printer_.get(), this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { browser_->print(p); });
+    dialog.exec();
+}
+
+void ScoreWindow::pageSetup() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPageSetupDialog dialog(printer_.get(), this);
+    dialog.exec();
+}
+
+void ScoreWindow::resizeEvent(QResizeEvent *e) {
+    QDialog::resizeEvent(e);
+    browser_->resize(std::max(0, width() - 15), std::max(0, height() - 90));
+}
+
+// ------------------------------------------------------------ score action ----
+
+bool reportName(MainWindow &w, const std::string &fullName, bool quiet) {
+    AppState &state = w.state();
+    state.selectedName = fullName;
+    if (!state.mainDb) return false;
+    naming::ScoreReportInput in;
+    in.fullName = fullName;
+    in.currentSurname = state.currentSurname;
+    if (auto *box = w.findChild<QLineEdit *>("编辑框姓氏")) in.profileSurname = withoutBlanks(gbkOf(box->text()));
+    in.surnameOriginText = state.surnameOriginText();
+    auto report = naming::NameScoreReport(in, *state.mainDb, state.dataDir());
+
+    if (auto *label = w.findChild<QLabel *>("完整名字")) label->setText(q(report.fullName));
+    if (naming::SplitCharacters(report.fullName).size() < 2) {
+        if (auto *box = w.findChild<QLineEdit *>("编辑框名字评分姓")) box->setFocus();
+        return false;
+    }
+    if (!report.written) return false;
+    if (quiet) return true;
+
+    auto *scoreSurname = w.findChild<QLineEdit *>("编辑框名字评分姓");
+    const std::string surnameBox = scoreSurname ? gbkOf(scoreSurname->text()) : std::string();
+    std::string shownName = report.fullName;
+    if (auto *label = w.findChild<QLabel *>("完整名字")) shownName = gbkOf(label->text());
+    ScoreWindow window(state.dataDir(), shownName, surnameBox, &w);
+    window.exec();
+    return true;
+}
+
+void installScoreActions(MainWindow &w) {
+    auto *button = w.findChild<QPushButton *>("按钮名字评分");
+    if (!button) return;
+    QObject::connect(button, &QPushButton::clicked, &w, [&w] {
+        auto *surnameBox = w.findChild<QLineEdit *>("编辑框名字评分姓");
+        auto *givenBox = w.findChild<QLineEdit *>("编辑框名字评分名");
+        std::string error;
+        auto surname = g(surnameBox->text(), &error);
+        auto given = surname ? g(givenBox->text(), &error) : std::nullopt;
+        if (!surname || !given) {
+            QMessageBox::warning(&w, w.windowTitle(), QString::fromStdString(error));
+            return;
+        }
+        if (w.state().mainDb) surnameOriginLookup(w.state(), *w.state().mainDb, *surname);
+        reportName(w, withoutBlanks(*surname) + withoutBlanks(*given));
+    });
+}
+
+} // namespace zudora::ui

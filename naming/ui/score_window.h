@@ -1,0 +1,66 @@
+// The score window: a browser box over the name score page mzpf.htm, with
+// buttons for the surname-origin page, the pages of the given-name characters,
+// print preview and page setup. Also the score action itself: build the report
+// of a full name and open the window over it.
+#pragma once
+#include <QDialog>
+#include <QPrinter>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QTextBrowser;
+class QPushButton;
+
+namespace zudora::ui {
+
+class MainWindow;
+
+// Writes the dictionary page of one character (GBK) and returns its path;
+// empty when there is none. Filled by the character dictionary once it exists.
+using CharacterPageLookup = std::function<std::filesystem::path(const std::string &gbkChar)>;
+void setCharacterPageLookup(CharacterPageLookup lookup);
+
+class ScoreWindow : public QDialog {
+    Q_OBJECT
+public:
+    // dataDir holds mzpf.htm and xsqy.htm; fullName is the reported name and
+    // scoreSurnameBox the score tab's surname box (both GBK): together they
+    // decide the captions of the character buttons.
+    ScoreWindow(std::filesystem::path dataDir, const std::string &fullName, const std::string &scoreSurnameBox,
+                QWidget *parent = nullptr);
+    ~ScoreWindow() override;
+
+    // Shows a page file (GBK HTML) in the browser box; false when unreadable.
+    bool loadPage(const std::filesystem::path &file);
+    std::filesystem::path shownPage() const { return shown_; }
+
+    void printPreview();
+    void pageSetup();
+    QPrinter &printer() { return *printer_; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void openCharacter(QPushButton *button);
+
+    std::filesystem::path dataDir_, shown_;
+    QTextBrowser *browser_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// Reads a GBK (GB18030) HTML page into text for the browser box.
+QString readGbkPage(const std::filesystem::path &file, bool *ok = nullptr);
+
+// The score action for a full name (GBK): notes it as selectedName, writes the
+// report, captions 完整名字 and opens ScoreWindow as a modal dialog (not when
+// quiet). A name shorter than two characters writes nothing and moves the focus
+// to the score tab's surname box. True when the page was written.
+bool reportName(MainWindow &w, const std::string &fullName, bool quiet = false);
+
+// The score tab's button 按钮名字评分.
+void installScoreActions(MainWindow &w);
+
+} // namespace zudora::ui
