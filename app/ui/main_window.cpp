@@ -450,6 +450,11 @@ QWidget *MainWindow::buildClassicPage() {
 
 QWidget *MainWindow::buildPurpleStarPage() {
     auto *page = new PurpleStarPage;
+    if (auto *l = page->layout()) {   // room for the usage hint above the chart
+        auto m = l->contentsMargins();
+        m.setTop(kHintTopOtherPages - 20);
+        l->setContentsMargins(m);
+    }
     page->setObjectName("page8");
     return page;
 }

@@ -3,16 +3,7 @@
 # Usage: calendar.sh /path/to/zudora
 set -u
 Z="$1"
-fail=0
-check() { # description, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1: expected [$2], got [$3]"
-        fail=1
-    fi
-}
-json() { # python expression over the parsed JSON `j`, reading stdin
-    /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
-}
+. "$(dirname "$0")/lib.sh"
 
 # Lunar date and pillars, as JSON.
 check "闰四月初一" "2020 4 1 True" "$("$Z" calendar 2020-05-23 --json | json 'j["lunar"]["year"], j["lunar"]["month"], j["lunar"]["day"], j["lunar"]["leap"]')"

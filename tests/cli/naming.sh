@@ -3,19 +3,8 @@
 # Usage: naming.sh /path/to/zudora
 set -u
 Z="$1"
-fail=0
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ZUDORA_HOME="$home"
-check() { # description, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1: expected [$2], got [$3]"
-        fail=1
-    fi
-}
-json() { # python expression over the parsed JSON `j`, reading stdin
-    /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
-}
+. "$(dirname "$0")/lib.sh"
+private_home
 
 check "文艺腾" "[5, 25, 41, 21, 45] 土土木 凶 92" \
     "$("$Z" score 文艺腾 --surname 文 --json | json 'j["grids"], j["talents"], j["talentGrade"], j["score"]')"

@@ -3,10 +3,8 @@
 # Usage: workspace.sh /path/to/zudora
 set -u
 Z="$1"
-fail=0
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export ZUDORA_HOME="$home"
+. "$(dirname "$0")/lib.sh"
+private_home
 
 "$Z" --help | grep -q "workspace" || { echo "FAIL: --help does not list workspace"; fail=1; }
 "$Z" no-such-command >/dev/null 2>&1 && { echo "FAIL: unknown command exited 0"; fail=1; }

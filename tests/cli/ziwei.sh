@@ -3,16 +3,7 @@
 # Usage: ziwei.sh /path/to/zudora
 set -u
 Z="$1"
-fail=0
-check() { # description, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1: expected [$2], got [$3]"
-        fail=1
-    fi
-}
-json() { # python expression over the parsed JSON `j`, reading stdin
-    /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
-}
+. "$(dirname "$0")/lib.sh"
 
 # Text chart: 33 lines of 90 columns (a CJK character counts two).
 "$Z" ziwei 2013-01-01 00 --sex 男 > /tmp/zudora-ziwei.$$ || { echo "FAIL: text chart exited non-zero"; fail=1; }

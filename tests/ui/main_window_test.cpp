@@ -23,11 +23,7 @@ class MainWindowTest : public QObject {
     AppState state;
     std::unique_ptr<ui::MainWindow> w;
 
-    template <class T> T *find(const char *name) {
-        auto *c = w->findChild<T *>(QString::fromUtf8(name));
-        if (!c) qFatal("missing control %s", name);
-        return c;
-    }
+    template <class T> T *find(const char *name) { return test::child<T>(w.get(), name); }
 
 private slots:
     void initTestCase() {

@@ -91,11 +91,7 @@ class NamingUiTest : public QObject {
     AppState state;
     std::unique_ptr<ui::MainWindow> w;
 
-    template <class T> T *find(const char *name) {
-        auto *c = w->findChild<T *>(QString::fromUtf8(name));
-        if (!c) qFatal("missing control %s", name);
-        return c;
-    }
+    template <class T> T *find(const char *name) { return test::child<T>(w.get(), name); }
     QTreeWidget *highList() { return find<QTreeWidget>("超级列表框高分模式"); }
 
     void generateIn(const char *modeRadio) {

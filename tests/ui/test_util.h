@@ -37,4 +37,11 @@ inline QStringList answeringMessageBoxes(const std::function<void()> &action) {
     return texts;
 }
 
+// The control named `name` under `root`; a missing control ends the test run.
+template <class T> T *child(QObject *root, const char *name) {
+    auto *c = root->findChild<T *>(QString::fromUtf8(name));
+    if (!c) qFatal("missing control %s", name);
+    return c;
+}
+
 } // namespace zudora::test
