@@ -3,7 +3,7 @@
 # Usage: calendar.sh /path/to/zudora
 set -u
 Z="$1"
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/common.bash"
 
 # Lunar date and pillars, as JSON.
 check "闰四月初一" "2020 4 1 True" "$("$Z" calendar 2020-05-23 --json | json 'j["lunar"]["year"], j["lunar"]["month"], j["lunar"]["day"], j["lunar"]["leap"]')"

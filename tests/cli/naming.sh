@@ -3,7 +3,7 @@
 # Usage: naming.sh /path/to/zudora
 set -u
 Z="$1"
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/common.bash"
 private_home
 
 check "文艺腾" "[5, 25, 41, 21, 45] 土土木 凶 92" \

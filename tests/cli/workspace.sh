@@ -3,7 +3,7 @@
 # Usage: workspace.sh /path/to/zudora
 set -u
 Z="$1"
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/common.bash"
 private_home
 
 "$Z" --help | grep -q "workspace" || { echo "FAIL: --help does not list workspace"; fail=1; }

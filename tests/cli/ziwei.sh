@@ -3,7 +3,7 @@
 # Usage: ziwei.sh /path/to/zudora
 set -u
 Z="$1"
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/common.bash"
 
 # Text chart: 33 lines of 90 columns (a CJK character counts two).
 "$Z" ziwei 2013-01-01 00 --sex 男 > /tmp/zudora-ziwei.$$ || { echo "FAIL: text chart exited non-zero"; fail=1; }
