@@ -220,7 +220,9 @@ QWidget *MainWindow::buildModePage() {
         "<li><b>诗词模式</b>：从古诗词中选字。</li>"
         "<li><b>起小名</b>、<b>取英文名</b>：小名与英文名参考。</li></ul>"
         "<p>在名单上双击名字可看评分详解，右键可复制、收藏名字。</p>"));
-    lay->addWidget(intro, 1);
+    intro->setFixedHeight(330);   // the usage hint sits below it on this page
+    lay->addWidget(intro);
+    lay->addStretch(1);
     auto *row = new QHBoxLayout;
     auto *set = button(page, "设置宝宝信息", "按钮设置宝宝信息");
     auto *gen = button(page, "生成名字", "按钮生成");
@@ -228,7 +230,6 @@ QWidget *MainWindow::buildModePage() {
     row->addWidget(set);
     row->addWidget(gen);
     lay->addLayout(row);
-    lay->addSpacing(40);   // room for the usage hint at the bottom of this page
     connect(set, &QPushButton::clicked, this, [this] {
         showPage(1);
         setStatus("正在设置宝宝相关信....");
