@@ -133,7 +133,14 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     for (int i = 0; i < 4 && packed.size() >= 8; ++i)
         size |= static_cast<std::uintmax_t>(static_cast<unsigned char>(packed[4 + i])) << (8 * i);
     fs::create_directories(copy.parent_path(), ec);
-    if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != size) writeAll(copy, unpackBytes(packed));
+    if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != size) {
+        // Several tools may start at once: each writes its own file and
+        // renames it into place, so none ever opens a half-written copy.
+        fs::path part = copy;
+        part += "." + std::to_string(getpid());
+        if (writeAll(part, unpackBytes(packed))) fs::rename(part, copy, ec);
+        fs::remove(part, ec);
+    }
     return store::MainDb::open(copy, error);
 }
 
