@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -98,6 +99,49 @@ TEST(PurpleStar, WorkedExampleOfTheDefaultInputs) {
   EXPECT_EQ(entries["左辅"], "左辅科庙");
   EXPECT_EQ(entries["武曲"], "武曲忌陷");
   EXPECT_EQ(entries["天同"], "天同  "); // no grade in 寅: two spaces
+}
+
+TEST(PurpleStar, YearStemTables) {
+  // Lunar years 1984..1993 run 甲子..癸酉: one chart per year stem.
+  struct Case {
+    const char *yinStem, *marks[4], *lucun, *kui, *yue, *guan, *fu, *voidMain, *voidSide;
+  } cases[] = {
+      {"丙", {"廉贞", "破军", "武曲", "太阳"}, "寅", "丑", "未", "未", "酉", "申", "酉"},
+      {"戊", {"天机", "天梁", "紫微", "太阴"}, "卯", "子", "申", "辰", "申", "未", "午"},
+      {"庚", {"天同", "天机", "文昌", "廉贞"}, "巳", "亥", "酉", "巳", "子", "辰", "巳"},
+      {"壬", {"太阴", "天同", "天机", "巨门"}, "午", "亥", "酉", "寅", "亥", "卯", "寅"},
+      {"甲", {"贪狼", "太阴", "右弼", "天机"}, "巳", "丑", "未", "卯", "卯", "子", "丑"},
+      {"丙", {"武曲", "贪狼", "天梁", "文曲"}, "午", "子", "申", "酉", "寅", "酉", "申"},
+      {"戊", {"太阳", "武曲", "太阴", "天同"}, "申", "丑", "未", "亥", "午", "午", "未"},
+      {"庚", {"巨门", "太阳", "文曲", "文昌"}, "酉", "午", "寅", "酉", "巳", "巳", "辰"},
+      {"壬", {"天梁", "紫微", "左辅", "武曲"}, "亥", "卯", "巳", "戌", "午", "寅", "卯"},
+      {"甲", {"破军", "巨门", "太阴", "贪狼"}, "子", "卯", "巳", "午", "巳", "丑", "子"},
+  };
+  const char *markNames[4] = {"禄", "权", "科", "忌"};
+  for (int i = 0; i < 10; ++i) {
+    const Case &k = cases[i];
+    SCOPED_TRACE("lunar year " + std::to_string(1984 + i));
+    PurpleStarChart c = BuildPurpleStarChartLunar(1984 + i, 1, 1, 1, false, 2, 1);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c.yearStem, i + 1);
+    EXPECT_EQ(U(purple::StemName(c.palaces[B("寅") - 1].stem)), k.yinStem);
+    EXPECT_EQ(c.starPalace[24], B(k.lucun));
+    EXPECT_EQ(c.starPalace[21], B(k.kui));
+    EXPECT_EQ(c.starPalace[22], B(k.yue));
+    EXPECT_EQ(c.starPalace[32], B(k.guan));
+    EXPECT_EQ(c.starPalace[33], B(k.fu));
+    EXPECT_EQ(c.voidMain, B(k.voidMain));
+    EXPECT_EQ(c.voidSide, B(k.voidSide));
+    std::vector<std::string> marked;
+    for (const auto &p : c.palaces)
+      for (const auto &e : PalaceStars(p))
+        if (e.size() > 4) marked.push_back(U(e));
+    std::sort(marked.begin(), marked.end());
+    std::vector<std::string> want;
+    for (int m = 0; m < 4; ++m) want.push_back(std::string(k.marks[m]) + markNames[m]);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(marked, want);
+  }
 }
 
 TEST(PurpleStar, DetailLevels) {
