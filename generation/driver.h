@@ -33,7 +33,9 @@ struct GenerationOutcome {
 };
 
 // Called after every round with the round number 1..roundsPerRun; the window
-// lets pending events run here (a second request is then refused).
+// lets pending events run here (a second request is then refused). The
+// settings are read anew for every round, so the callback may update the
+// object it passed to follow the live controls.
 using RoundCallback = std::function<void(int round)>;
 
 // One run: refuses while state.generationRunning is set; otherwise deletes

@@ -216,12 +216,29 @@ void GenerationController::runInto(const QString &listName) {
     auto *left = child<QLabel>(w_, "标签明星模式名字数1");
     const int rounds = state.roundsPerRun;
     PacedEvents letEventsRun;
+    // The length, sex and mode hold for the whole run; the surname box and the
+    // fixed character are read again before every round, as the user may edit
+    // them while events run (text GBK cannot hold keeps the last good value).
+    auto rereadLiveControls = [&] {
+        std::string ignored;
+        auto reread = [&](const char *name, std::string &into) {
+            if (auto *e = child<QLineEdit>(w_, name))
+                if (auto v = g(e->text(), &ignored)) into = *v;
+            if (auto *c = child<QComboBox>(w_, name))
+                if (auto v = g(c->currentText(), &ignored)) into = *v;
+        };
+        reread("编辑框姓氏", settings.surnameBox);
+        reread("组合框名字限定字位数", settings.fixedPosition);
+        reread("编辑框限定字", settings.fixedChar);
+        settings.fixedOn = checked(w_, "选择框自定义名字");
+    };
     auto outcome = generation::RunGeneration(state, settings, rng_, [&](int i) {
         if (settings.star) {
             if (count) count->setText(QString::number(i) + "0");
             if (left) left->setText(QString::number(rounds - i));
         }
         letEventsRun();
+        rereadLiveControls();
     });
 
     // Filling lets window events run too; a second request meanwhile is

@@ -145,7 +145,8 @@ void ScoreWindow::resizeEvent(QResizeEvent *e) {
 
 bool reportName(MainWindow &w, const std::string &fullName, bool quiet) {
     AppState &state = w.state();
-    state.selectedName = fullName;
+    // The quiet form (a page written for the favorites) is no pick of the user's.
+    if (!quiet) state.selectedName = fullName;
     if (!state.mainDb) return false;
     naming::ScoreReportInput in;
     in.fullName = fullName;

@@ -54,10 +54,11 @@ private:
 // Reads a GBK (GB18030) HTML page into text for the browser box.
 QString readGbkPage(const std::filesystem::path &file, bool *ok = nullptr);
 
-// The score action for a full name (GBK): notes it as selectedName, writes the
-// report, captions 完整名字 and opens ScoreWindow as a modal dialog (not when
-// quiet). A name shorter than two characters writes nothing and moves the focus
-// to the score tab's surname box. True when the page was written.
+// The score action for a full name (GBK): notes it as selectedName (not when
+// quiet), writes the report, captions 完整名字 and opens ScoreWindow as a modal
+// dialog (not when quiet). A name shorter than two characters writes nothing
+// and moves the focus to the score tab's surname box. True when the page was
+// written.
 bool reportName(MainWindow &w, const std::string &fullName, bool quiet = false);
 
 // The score tab's button 按钮名字评分.

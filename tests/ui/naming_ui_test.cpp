@@ -222,6 +222,24 @@ private slots:
         QVERIFY2(texts[0].startsWith("设置错误："), qPrintable(texts[0]));
     }
 
+    // Composition reads the fixed character from the controls at every round:
+    // switched on after the first round, it stands in (nearly) every stored name.
+    void fixedCharacterFollowsTheLiveControls() {
+        find<QComboBox>("组合框名字限定字位数")->setCurrentText("2");
+        find<QLineEdit>("编辑框限定字")->setText("玉");
+        QTimer::singleShot(0, w.get(), [&] {
+            QVERIFY(state.generationRunning);
+            find<QCheckBox>("选择框自定义名字")->setChecked(true);
+        });
+        generateIn("单选框高分模式");
+        find<QCheckBox>("选择框自定义名字")->setChecked(false);
+        auto *list = highList();
+        int fixed = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) fixed += list->topLevelItem(i)->text(1).mid(1, 1) == "玉";
+        QVERIFY2(fixed > 100 && fixed >= list->topLevelItemCount() - 1,
+                 qPrintable(QString("%1 of %2").arg(fixed).arg(list->topLevelItemCount())));
+    }
+
     void doubleClickScoresTheRow() {
         generateIn("单选框高分模式");
         auto *list = highList();
@@ -265,6 +283,23 @@ private slots:
         seen = watchingScoreWindow([&] { find<QPushButton>("按钮名字评分")->click(); });
         QVERIFY(seen.opened);
         QCOMPARE(seen.visibleCharButtons, QStringList({"小", "明"}));
+        QCOMPARE(QString::fromStdString(gbk::toUtf8(state.selectedName)), QString("王小明"));
+    }
+
+    // The quiet form writes both pages for the favorites, opens nothing and
+    // leaves the user's picked name alone.
+    void quietReportWritesPagesOnly() {
+        const QString origin = QString::fromStdString((state.dataDir() / "xsqy.htm").string());
+        QFile::remove(mzpf());
+        QFile::remove(origin);
+        state.selectedName = gbk::G("王小明");
+        bool written = false;
+        auto seen = watchingScoreWindow([&] { written = ui::reportName(*w, gbk::G("王大 山"), true); });
+        QVERIFY(written);
+        QVERIFY(!seen.opened);
+        QVERIFY(QFile::exists(mzpf()));
+        QVERIFY(QFile::exists(origin));
+        QCOMPARE(find<QLabel>("完整名字")->text(), QString("王大山"));
         QCOMPARE(QString::fromStdString(gbk::toUtf8(state.selectedName)), QString("王小明"));
     }
 
