@@ -9,6 +9,7 @@
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "store/catalogue.h"
+#include "store/sqlite.h"
 
 namespace fs = std::filesystem;
 using namespace zudora;
@@ -215,4 +216,21 @@ TEST(Store, ReferenceTablesAnswerAndMissesAreEmpty) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->bihua, 4);
     EXPECT_FALSE(s.mainDb->poetsOfDynasty(G("唐"), false).empty());
+}
+
+TEST(Store, EverySurnamePageUnpacksWithItsThreeSections) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).mainOpen);
+    auto st = s.mainDb->connection().prepare("SELECT 姓氏 FROM 姓氏起源");
+    int rows = 0;
+    while (st.next()) {
+        std::string surname = G(st.text("姓氏"));
+        std::string page = s.mainDb->surnameOrigin(surname);
+        std::size_t a = page.find(G("姓氏起源")), b = page.find(G("聚集地")), c = page.find(G("历史名人"));
+        EXPECT_TRUE(a != std::string::npos && a < b && b < c && c != std::string::npos) << gbk::toUtf8(surname);
+        EXPECT_NE(page.find(surname), std::string::npos) << gbk::toUtf8(surname);
+        ++rows;
+    }
+    EXPECT_GE(rows, 538);
 }
