@@ -28,9 +28,13 @@ std::string packBytes(std::string_view raw, int level) {
     return out + z;
 }
 
+std::uint32_t packedSize(std::string_view header) {
+    if (header.size() < 8 || getLe32(header, 0) != kPackedMagic) return 0;
+    return getLe32(header, 4);
+}
+
 std::string unpackBytes(std::string_view packed) {
-    if (packed.size() < 8 || getLe32(packed, 0) != kPackedMagic) return {};
-    std::uint32_t size = getLe32(packed, 4);
+    std::uint32_t size = packedSize(packed);
     if (size == 0) return {};
     std::string out(size, '\0');
     uLongf got = size;

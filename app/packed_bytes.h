@@ -2,6 +2,7 @@
 // surname-origin texts: int32 magic 0x033E0F0D, int32 unpacked size (both
 // little-endian), then one zlib stream.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ std::string packBytes(std::string_view raw, int level = 9);
 // Any failure (short input, wrong magic, size 0, broken stream, a stream that
 // inflates to another size than announced) yields the empty string.
 std::string unpackBytes(std::string_view packed);
+
+// The unpacked size a container announces in its header (the first 8 bytes
+// are enough); 0 when the header is short or the magic is wrong.
+std::uint32_t packedSize(std::string_view header);
 
 } // namespace zudora

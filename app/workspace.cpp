@@ -126,19 +126,19 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     }
     // No workspace yet: a private copy of the carried image, made once per version.
     fs::path copy = opt.fallbackBase / ("zudora-cli-" + std::to_string(getuid())) / "data.dll";
-    std::string packed = readAll(opt.carriedDir / "data.pak");
-    // The container's header tells the unpacked size: inflate only when the
-    // private copy differs from the carried image.
-    std::uintmax_t size = 0;
-    for (int i = 0; i < 4 && packed.size() >= 8; ++i)
-        size |= static_cast<std::uintmax_t>(static_cast<unsigned char>(packed[4 + i])) << (8 * i);
+    const fs::path image = opt.carriedDir / "data.pak";
+    // The container's header tells the unpacked size: read and inflate the
+    // image only when the private copy differs from it.
+    char header[8] = {};
+    std::ifstream(image, std::ios::binary).read(header, sizeof header);
+    const std::uintmax_t size = packedSize(std::string_view(header, sizeof header));
     fs::create_directories(copy.parent_path(), ec);
     if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != size) {
         // Several tools may start at once: each writes its own file and
         // renames it into place, so none ever opens a half-written copy.
         fs::path part = copy;
         part += "." + std::to_string(getpid());
-        if (writeAll(part, unpackBytes(packed))) fs::rename(part, copy, ec);
+        if (writeAll(part, unpackBytes(readAll(image)))) fs::rename(part, copy, ec);
         fs::remove(part, ec);
     }
     return store::MainDb::open(copy, error);

@@ -25,13 +25,8 @@ check "bazi lacking" "['金', '火'] 4" "$("$Z" bazi 2012-05-01 08 --json | json
 for args in "calendar 1901-02-18" "calendar 2049-01-01" "calendar 2023-02-29" "calendar 2023-05-01T24:00" \
             "calendar yesterday" "terms 1879" "terms 2080" "terms x" "bazi 2049-01-01 00" "bazi 2012-02-30 08" \
             "bazi 2012-05-01 25" "bazi 2012-05-01"; do
-    out=$("$Z" $args --json 2>/tmp/zudora-cal-err.$$)
-    rc=$?
-    [ $rc -ne 0 ] || { echo "FAIL: $args exited 0"; fail=1; }
-    [ -z "$out" ] || { echo "FAIL: $args printed [$out]"; fail=1; }
-    [ -s /tmp/zudora-cal-err.$$ ] || { echo "FAIL: $args said nothing on stderr"; fail=1; }
+    refused nonzero "$Z" $args --json
 done
-rm -f /tmp/zudora-cal-err.$$
 
 [ $fail -eq 0 ] && echo "calendar commands: all checks passed"
 exit $fail

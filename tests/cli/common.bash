@@ -15,3 +15,20 @@ private_home() {
     trap 'rm -rf "$home"' EXIT
     export ZUDORA_HOME="$home"
 }
+# refused RC COMMAND...: the command must exit with RC (any non-zero when RC is
+# "nonzero"), print nothing on stdout and say why on stderr.
+refused() {
+    local want="$1" err rc out
+    shift
+    err=$(mktemp)
+    out=$("$@" 2>"$err")
+    rc=$?
+    if [ "$want" = nonzero ]; then
+        [ $rc -ne 0 ] || { echo "FAIL: $* exited 0"; fail=1; }
+    else
+        [ $rc -eq "$want" ] || { echo "FAIL: $* exited $rc"; fail=1; }
+    fi
+    [ -z "$out" ] || { echo "FAIL: $* printed [$out]"; fail=1; }
+    [ -s "$err" ] || { echo "FAIL: $* gave no message"; fail=1; }
+    rm -f "$err"
+}

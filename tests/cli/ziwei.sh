@@ -33,13 +33,8 @@ check "crowded palace" "14" "$("$Z" ziwei 1993-12-08 20 --sex 男 --json | json 
 for args in "2013-02-30 00 --sex 男" "2013-01-01 24 --sex 男" "1901-02-18 12 --sex 女" "2049-01-01 00 --sex 男" \
             "2013-01-01 00" "2013-01-01 00 --sex x" "2013-01-01 00 --sex 男 --detail 4" \
             "2013-01-01 00 --sex 男 --stars -1" "2013-01-01 --sex 男" "2013/01/01 00 --sex 男" "yesterday 00 --sex 男"; do
-    out=$("$Z" ziwei $args --json 2>/tmp/zudora-ziwei-err.$$)
-    rc=$?
-    [ $rc -eq 2 ] || { echo "FAIL: $args exited $rc"; fail=1; }
-    [ -z "$out" ] || { echo "FAIL: $args printed [$out]"; fail=1; }
-    [ -s /tmp/zudora-ziwei-err.$$ ] || { echo "FAIL: $args gave no message"; fail=1; }
+    refused 2 "$Z" ziwei $args --json
 done
-rm -f /tmp/zudora-ziwei-err.$$
 
 [ $fail -eq 0 ] && echo "ziwei: all checks passed"
 exit $fail
