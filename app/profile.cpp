@@ -1,7 +1,7 @@
 #include "app/profile.h"
 
-#include "app/gbk.h"
-#include "app/ini.h"
+#include "base/gbk.h"
+#include "base/ini.h"
 
 #include <unordered_map>
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/gbk.h"
-#include "app/packed_bytes.h"
-#include "app/paths.h"
+#include "base/gbk.h"
+#include "base/packed_bytes.h"
+#include "base/paths.h"
 #include "store/schema.h"
 
 namespace fs = std::filesystem;

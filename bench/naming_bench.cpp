@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/workspace.h"
 #include "generation/composition.h"
 #include "generation/driver.h"

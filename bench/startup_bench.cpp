@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/ui/workbench.h"
 
 using namespace zudora;

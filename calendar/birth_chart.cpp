@@ -1,6 +1,6 @@
 #include "calendar/birth_chart.h"
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 
 #include <charconv>

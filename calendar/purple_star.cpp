@@ -1,8 +1,8 @@
 #include "calendar/purple_star.h"
 
-#include "app/gbk.h"
-#include "app/paths.h"
-#include "app/tsv.h"
+#include "base/gbk.h"
+#include "base/paths.h"
+#include "base/tsv.h"
 #include "calendar/calendar.h"
 
 #include <algorithm>

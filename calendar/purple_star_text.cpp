@@ -1,6 +1,6 @@
 #include "calendar/purple_star_text.h"
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 
 #include <algorithm>

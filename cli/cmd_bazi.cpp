@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/birth_chart.h"
 #include "cli/command.h"
 

@@ -1,7 +1,7 @@
 // `zudora calendar`: the lunar date and the four pillars of a moment.
 #include <cstdio>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"

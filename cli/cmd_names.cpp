@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "cli/command.h"

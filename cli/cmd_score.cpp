@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/workspace.h"
 #include "cli/command.h"
 #include "naming/numerology.h"

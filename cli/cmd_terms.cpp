@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"

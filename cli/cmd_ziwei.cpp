@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 #include "calendar/purple_star.h"
 #include "calendar/purple_star_text.h"

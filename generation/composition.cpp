@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "app/gbk.h"
-#include "app/paths.h"
-#include "app/tsv.h"
+#include "base/gbk.h"
+#include "base/paths.h"
+#include "base/tsv.h"
 
 namespace zudora::generation {
 namespace {

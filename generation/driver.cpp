@@ -1,7 +1,7 @@
 #include "generation/driver.h"
 
 #include "app/app_state.h"
-#include "app/gbk.h"
+#include "base/gbk.h"
 
 namespace zudora::generation {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <sqlite3.h>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "store/sqlite.h"
 
 namespace zudora::naming {

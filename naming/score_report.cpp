@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 
 namespace zudora::naming {
 namespace {

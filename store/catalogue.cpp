@@ -1,7 +1,7 @@
 #include "store/catalogue.h"
 
-#include "app/gbk.h"
-#include "app/packed_bytes.h"
+#include "base/gbk.h"
+#include "base/packed_bytes.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 
 namespace zudora::ui {
 

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/birth_chart.h"
 
 namespace zudora::ui {

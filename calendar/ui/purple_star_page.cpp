@@ -15,7 +15,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/purple_star.h"
 #include "calendar/purple_star_text.h"
 

@@ -13,7 +13,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/workspace.h"

@@ -1,6 +1,6 @@
 #include "calendar/calendar.h"
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 
 #include <gtest/gtest.h>
 

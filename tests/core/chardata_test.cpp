@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/gbk.h"
-#include "app/ini.h"
-#include "app/packed_bytes.h"
+#include "base/gbk.h"
+#include "base/ini.h"
+#include "base/packed_bytes.h"
 #include "app/profile.h"
 
 using namespace zudora;

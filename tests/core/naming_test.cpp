@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/workspace.h"
 #include "naming/char_tables.h"
 #include "naming/numerology.h"

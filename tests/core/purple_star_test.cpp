@@ -1,6 +1,6 @@
 // Purple-star chart: placement, detail levels, calendar edges, refusals and
 // the fixed-width text chart.
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 #include "calendar/purple_star.h"
 #include "calendar/purple_star_text.h"

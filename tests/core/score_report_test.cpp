@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/workspace.h"
 #include "naming/score_report.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/gbk.h"
-#include "app/paths.h"
+#include "base/gbk.h"
+#include "base/paths.h"
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "store/catalogue.h"

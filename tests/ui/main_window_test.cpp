@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/profile.h"
 #include "app/ui/workbench.h"
 #include "test_util.h"

@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "app/gbk.h"
+#include "base/gbk.h"
 #include "app/ui/workbench.h"
 #include "naming/ui/score_window.h"
 #include "test_util.h"

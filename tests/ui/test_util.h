@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "app/workspace.h"
 
 namespace zudora::test {

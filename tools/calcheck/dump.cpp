@@ -2,8 +2,8 @@
 // four pillars at 12:00 and at 23:30) and every solar term 1901..2048, one
 // fact per line, for check.js to compare with an independent calendar.
 // Build: g++ -std=c++20 -O2 -I../.. dump.cpp ../../calendar/calendar.cpp \
-//          ../../calendar/astro.cpp ../../app/gbk.cpp -lerfa -o dump
-#include "app/gbk.h"
+//          ../../calendar/astro.cpp ../../base/gbk.cpp -lerfa -o dump
+#include "base/gbk.h"
 #include "calendar/calendar.h"
 
 #include <cstdio>

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "app/gbk.h"
-#include "app/packed_bytes.h"
-#include "app/tsv.h"
+#include "base/gbk.h"
+#include "base/packed_bytes.h"
+#include "base/tsv.h"
 #include "store/catalogue.h"
 #include "store/schema.h"
 #include "store/sqlite.h"

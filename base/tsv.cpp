@@ -1,4 +1,4 @@
-#include "app/tsv.h"
+#include "base/tsv.h"
 
 #include <fstream>
 #include <sstream>

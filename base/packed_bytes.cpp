@@ -1,4 +1,4 @@
-#include "app/packed_bytes.h"
+#include "base/packed_bytes.h"
 
 #include <cstdint>
 #include <zlib.h>
