@@ -1,0 +1,22 @@
+// Saving a result list as a spreadsheet (the "导出名字" / "导出" buttons).
+#pragma once
+#include <QString>
+
+class QTreeWidget;
+class QProgressBar;
+class QWidget;
+
+namespace zudora::ui {
+
+// Writes every row of `list` (column titles as the header row) to `fileName`;
+// the format follows the extension (.xls, .xlsx, .csv). Drives `progress`
+// when given. Returns true when the file was written; otherwise `error`
+// (when given) says why.
+bool ExportListToExcel(QTreeWidget *list, const QString &fileName, QProgressBar *progress,
+                       QString *error = nullptr);
+
+// The whole export button: shows `progress`, asks for a file with the save
+// dialog of `parent`, exports, and reports "导出成功！" or the reason it failed.
+void ExportListWithDialog(QWidget *parent, QTreeWidget *list, QProgressBar *progress);
+
+} // namespace zudora::ui
