@@ -1,0 +1,51 @@
+// `zudora zodiac-years`: the sexagenary name, animal and Gregorian span of
+// each lunar year of a range (1900 to 2100).
+#include <cstdio>
+#include <string>
+
+#include "base/gbk.h"
+#include "calendar/almanac.h"
+#include "cli/command.h"
+#include "cli/date_arg.h"
+
+using namespace zudora;
+
+namespace {
+
+bool year(const std::string &s, int &out) {
+    std::size_t p = 0;
+    return cli::readNumber(s, p, 0, out) && p == s.size() && out >= cal::kZodiacFirstYear &&
+           out <= cal::kZodiacLastYear;
+}
+
+int run(const cli::Args &args) {
+    const bool json = cli::hasFlag(args, "--json");
+    const auto pos = cli::positional(args, {});
+    int from = cal::kZodiacFirstYear, to = cal::kZodiacLastYear;
+    if (!(pos.empty() || (pos.size() == 2 && year(pos[0], from) && year(pos[1], to) && from <= to))) {
+        std::fprintf(stderr, "用法: zudora zodiac-years [FROM TO] [--json]（%d 至 %d）\n", cal::kZodiacFirstYear,
+                     cal::kZodiacLastYear);
+        return 2;
+    }
+    if (json) std::printf("[");
+    bool first = true;
+    for (const auto &z : cal::ZodiacYears(from, to)) {
+        char start[16], end[16];
+        std::snprintf(start, sizeof start, "%04d-%02d-%02d", z.start.year, z.start.month, z.start.day);
+        std::snprintf(end, sizeof end, "%04d-%02d-%02d", z.end.year, z.end.month, z.end.day);
+        const std::string name = gbk::toUtf8(z.name), animal = gbk::toUtf8(z.animal);
+        if (json)
+            std::printf("%s{\"year\":%d,\"name\":%s,\"animal\":%s,\"start\":\"%s\",\"end\":\"%s\"}",
+                        first ? "" : ",", z.year, cli::jsonString(name).c_str(), cli::jsonString(animal).c_str(),
+                        start, end);
+        else
+            std::printf("%d %s %s %s %s\n", z.year, name.c_str(), animal.c_str(), start, end);
+        first = false;
+    }
+    if (json) std::printf("]\n");
+    return 0;
+}
+
+cli::Command reg{"zodiac-years", "[FROM TO] [--json]  生肖纪年对照表（1900 至 2100）", run};
+
+} // namespace
