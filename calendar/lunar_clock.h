@@ -105,6 +105,8 @@ public:
     void start(const Settings &s, const DateTime &now);
     // Disarms every task at once.
     void cancelAll();
+    // Disarms only the frozen time (the system refused to set the clock).
+    void disarmFreeze() { s_.freeze = false; }
     // One clock tick.
     std::vector<TaskEvent> tick(const DateTime &now);
 

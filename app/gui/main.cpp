@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QTimer>
 
+#include "app/ui/skin_window.h"
 #include "app/ui/workbench.h"
 
 int main(int argc, char **argv) {
@@ -14,13 +15,15 @@ int main(int argc, char **argv) {
     QCommandLineOption reset("reset-workspace", "Delete and rebuild the workspace at this start.");
     QCommandLineOption shot("screenshot", "Save a picture of the main window to FILE and quit.", "FILE");
     QCommandLineOption page("page", "Page to show first (0-9).", "N", "0");
-    cmd.addOptions({reset, shot, page});
+    QCommandLineOption skin("skin", "Start with skin N (0 the start skin, 1-12).", "N", "0");
+    cmd.addOptions({reset, shot, page, skin});
     cmd.process(app);
 
     zudora::AppState state;
     auto options = zudora::WorkspaceOptions::defaults();
     options.reset = cmd.isSet(reset);
     auto window = zudora::ui::createWorkbench(state, options);
+    if (cmd.isSet(skin)) zudora::ui::attachSkin(cmd.value(skin).toInt());
     window->show();
     window->showPage(cmd.value(page).toInt());
     if (cmd.isSet(shot)) {
