@@ -29,6 +29,7 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &header
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -55,7 +56,7 @@ QLabel *title(QWidget *parent, const char *name) {
 }
 
 // The main window's usage hint floats over the top of every page: leave it room.
-constexpr int kRoomForHint = 18;
+constexpr int kRoomForHint = 36;
 
 void buildWeddingPage(QWidget *page) {
     auto *lay = new QVBoxLayout(page);

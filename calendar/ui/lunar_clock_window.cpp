@@ -281,6 +281,7 @@ LunarClockWindow::LunarClockWindow(std::shared_ptr<cal::SystemControl> system, C
     // the page, the card; the clock follows and no task is armed.
     const QDateTime n = clock_();
     lunarCalendar_->setSelectedDate(n.date());
+    gregorianCalendar_->setSelectedDate(n.date());
     convDate_->setDate(n.date());
     convLunar_->setDate(n.date());
     timeDate_->setDate(n.date());
@@ -436,11 +437,11 @@ QWidget *LunarClockWindow::buildCardPage() {
     auto *lay = new QHBoxLayout(page);
     lay->setContentsMargins(4, 4, 4, 4);
     auto *stackArea = new QWidget(page);
-    stackArea->setFixedSize(190, 250);
+    stackArea->setFixedSize(236, 250);
     // The card: a paper-coloured box with its labels at fixed places.
     card_ = new QWidget(stackArea);
     card_->setObjectName("图片框4");
-    card_->setGeometry(0, 0, 182, 214);
+    card_->setGeometry(27, 0, 182, 214);
     card_->setAttribute(Qt::WA_StyledBackground, true);
     card_->setStyleSheet("#图片框4{background-color:#fffdf4;border:1px solid #c08040;}"
                          "#图片框4 QLabel{background:transparent;color:#000000;}");
@@ -464,7 +465,7 @@ QWidget *LunarClockWindow::buildCardPage() {
 
     converters_ = new QWidget(stackArea);
     converters_->setObjectName("图片框5");
-    converters_->setGeometry(0, 0, 190, 250);
+    converters_->setGeometry(0, 0, 236, 250);
     auto *cl = new QVBoxLayout(converters_);
     cl->setContentsMargins(2, 2, 2, 2);
     cl->setSpacing(2);
@@ -505,7 +506,7 @@ QWidget *LunarClockWindow::buildCardPage() {
 
     termList_ = new QListWidget(stackArea);
     termList_->setObjectName("选择列表框1");
-    termList_->setGeometry(0, 0, 190, 250);
+    termList_->setGeometry(0, 0, 236, 250);
     termList_->hide();
 
     auto *buttons = new QVBoxLayout;

@@ -37,6 +37,7 @@ QPushButton:hover, QToolButton:hover {{ background-color: {btnh}; color: {btnt};
 QPushButton:pressed, QToolButton:pressed, QToolButton:checked {{ background-color: {hl}; color: {hlt}; }}
 QPushButton:disabled, QToolButton:disabled, QLineEdit:disabled, QDateEdit:disabled {{ background-color: {btn}; color: {dis}; }}
 QToolBar {{ background-color: {accent}; color: {accentt}; border: none; spacing: 3px; }}
+QToolBar::separator {{ background-color: {border}; width: 1px; margin: 4px 6px; }}
 QToolBar QToolButton {{ background-color: {accent}; color: {accentt}; border: 1px solid {accent}; }}
 QToolBar QToolButton:hover {{ background-color: {hl}; color: {hlt}; }}
 QTabWidget::pane {{ border: 1px solid {border}; }}
