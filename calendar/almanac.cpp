@@ -228,7 +228,18 @@ bool LunarNewYearFromAstronomy(int year, DateTime &out) {
 bool LunarNewYear(int year, DateTime &out) {
     if (year < kZodiacFirstYear || year > kZodiacLastYear + 1) return false;
     if (LunarToSolar({year, 1, 1, false}, out)) return true;
-    return LunarNewYearFromAstronomy(year, out);
+    // Solved once per year: each takes a few milliseconds of astronomy.
+    static std::mutex mu;
+    static std::map<int, DateTime> solved;
+    std::lock_guard lock(mu);
+    auto it = solved.find(year);
+    if (it == solved.end()) {
+        DateTime d;
+        if (!LunarNewYearFromAstronomy(year, d)) return false;
+        it = solved.emplace(year, d).first;
+    }
+    out = it->second;
+    return true;
 }
 
 std::vector<ZodiacYear> ZodiacYears(int from, int to) {
