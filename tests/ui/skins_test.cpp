@@ -9,11 +9,18 @@
 #include "app/skins.h"
 #include "app/ui/skin_window.h"
 #include "app/ui/workbench.h"
+#include "calendar/ui/lunar_clock_window.h"
 #include "test_util.h"
 
 using namespace zudora;
 
 namespace {
+
+// Never asked in this test; present so nothing here can reach the real system.
+struct InertSystem : cal::SystemControl {
+    bool setLocalTime(const cal::DateTime &, std::string &) override { return false; }
+    bool powerOff(std::string &) override { return false; }
+};
 
 double luminance(const QColor &c) {
     auto ch = [](double v) {
@@ -144,6 +151,10 @@ private slots:
                 w->showPage(1);
                 QApplication::processEvents();
                 w->grab().save(qEnvironmentVariable("ZUDORA_SHOTS") + QStringLiteral("/skin%1_page1.png").arg(n));
+                ui::LunarClockWindow clock(std::make_shared<InertSystem>());
+                clock.show();
+                QApplication::processEvents();
+                clock.grab().save(qEnvironmentVariable("ZUDORA_SHOTS") + QStringLiteral("/skin%1_clock.png").arg(n));
             }
         }
         // The skin window opens from "更换皮肤" (modal).
