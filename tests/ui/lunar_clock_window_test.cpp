@@ -2,6 +2,7 @@
 // clock following, setting the time, the timed tasks, and the calendar pages
 // of the fun-tools page. The real system clock and power are never touched.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,17 @@ private slots:
         r.find<ui::LunarDateBox>("农历日期框1")->setDate(QDate(2012, 5, 1));
         r.find<QLineEdit>("公历时1")->setText("8");
         QCOMPARE(r.find<QLineEdit>("立春编辑框3")->text(), QString("壬辰 甲辰 壬戌 甲辰"));
+        // A leap month can be chosen: 2023-03-22 is 闰二月初一.
+        auto *box = r.find<ui::LunarDateBox>("农历日期框1");
+        box->setDate(QDate(2023, 3, 22));
+        QCOMPARE(box->date(), QDate(2023, 3, 22));
+        QCOMPARE(box->findChildren<QComboBox *>().first()->currentText(), QString("闰二月"));
+        // … and picked in the lists as a user does.
+        box->setDate(QDate(2023, 2, 1));   // 正月十一 of the lunar year 2023
+        auto lists = box->findChildren<QComboBox *>();
+        lists[0]->setCurrentIndex(lists[0]->findText("闰二月"));
+        lists[1]->setCurrentIndex(0);
+        QCOMPARE(box->date(), QDate(2023, 3, 22));
     }
 
     void worldClocksFollowDaylightSaving() {

@@ -138,6 +138,10 @@ private slots:
         auto *tabs = test::child<QTabWidget>(w.get(), "高级选择夹1");
         for (int n = 0; n <= kSkinCount; ++n) {
             QVERIFY(ui::attachSkin(n));
+            // Still fits a 1280 × 960 screen: no skin may blow the pages up.
+            const QSize least = w->minimumSizeHint();
+            QVERIFY2(least.width() <= 1280 && least.height() <= 960,
+                     qPrintable(QStringLiteral("skin %1 needs %2 x %3").arg(n).arg(least.width()).arg(least.height())));
             for (int p = 0; p < tabs->count(); ++p) {
                 w->showPage(p);
                 QApplication::processEvents();
