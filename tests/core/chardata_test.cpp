@@ -352,7 +352,7 @@ TEST(CharData, DictionaryExplainsInChinese) {
         if (f[8].rfind("词语：", 0) == 0) ++explained;
         if (f[1] == "涵") han = f[8];
     }
-    EXPECT_GT(explained, 8000);
+    EXPECT_GT(explained, 9000);
     EXPECT_EQ(han.rfind("词语：", 0), 0u);
     EXPECT_NE(han.find("<b>涵养</b>："), std::string::npos);
     EXPECT_LT(han.find("<b>涵养</b>"), han.find("英文释义："));

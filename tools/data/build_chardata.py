@@ -396,7 +396,9 @@ def first_sense(meaning):
     """The first sense of a meaning in one line of plain text, cut to MEANING_MAX characters;
     empty when the text is damaged (placeholders, stray code points) or GBK cannot hold it."""
     m = re.split(r'[②\n]|\s2\.', meaning.strip())[0].lstrip('①').strip()
-    if not m or re.search(r'[■?？a-zA-Z0-9]|～', m) or not gbk_ok(m):
+    # "亦作“X”。" names another spelling, no meaning: drop it, and the entry when nothing is left.
+    m = re.sub(r'^(亦作"[^"]*"[。，]?)+', '', m).strip()
+    if not m or re.search(r'[■?？a-zA-Z0-9\u2500-\u257f]|～', m) or not gbk_ok(m):
         return ''
     if re.match(r'(同|见)[〖‘"“]', m):     # a cross-reference, not a meaning
         return ''
