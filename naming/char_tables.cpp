@@ -275,8 +275,9 @@ int CharTables::strokesByScan(std::string_view ch) const {
 }
 
 std::optional<std::string> CharTables::readingByScan(std::string_view ch) const {
-    // A single-byte unit has no reading (it would match inside a listed reading).
-    if (ch.empty() || byteAt(ch, 0) < 0x80) return std::nullopt;
+    // A single-byte unit has no reading (it would match inside a listed reading), nor has a
+    // lead byte cut off at the end of a text (it would match the first half of a character).
+    if (ch.size() < 2 || byteAt(ch, 0) < 0x80) return std::nullopt;
     std::size_t p = findAtBoundary(pinyinTable_, ch);
     if (p == std::string_view::npos) return std::nullopt;
     return std::string(untilComma(pinyinTable_, p + ch.size()));
@@ -313,7 +314,7 @@ int CharTables::strokes(std::string_view ch) const {
 }
 
 std::optional<std::string> CharTables::reading(std::string_view ch) const {
-    if (ch.empty() || byteAt(ch, 0) < 0x80) return std::nullopt;
+    if (ch.size() < 2 || byteAt(ch, 0) < 0x80) return std::nullopt;
     int code = unitCode(ch);
     if (code < 0) return readingByScan(ch);
     if (reading_[code] < 0) return std::nullopt;

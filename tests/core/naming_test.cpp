@@ -163,6 +163,7 @@ TEST(CharTablesFixture, SingleByteUnitsHaveNoReading) {
     // Mixed text is walked character by character, so a letter never shifts the hanzi.
     EXPECT_EQ(U(PinyinText(G("x中"), *t)), " zhòng ");
     EXPECT_EQ(U(PinyinText(G("中1于"), *t)), "zhòng  yú ");
+    EXPECT_EQ(U(PinyinText(G("于中").substr(0, 3), *t)), "yú  ");   // a cut-off lead byte reads nothing
 }
 
 TEST(CharTables, SplitCharacters) {
