@@ -26,6 +26,32 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
+// The first `N` items of `s` split at `sep` (fewer when it has fewer), without allocating.
+template <std::size_t N> std::size_t splitFirst(std::string_view s, char sep, std::array<std::string_view, N> &out) {
+    std::size_t n = 0, start = 0;
+    while (n < N) {
+        std::size_t p = s.find(sep, start);
+        out[n++] = s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+        if (p == std::string_view::npos) break;
+        start = p + 1;
+    }
+    return n;
+}
+
+// Appends `s` with its Latin letters made capitals (two-byte characters kept whole).
+void appendUpper(std::string &out, std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b >= 0x80) {
+            out.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        out.push_back(b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b));
+        ++i;
+    }
+}
+
 bool inRange(int v, const StrokeRange &r) { return v >= r.low && v <= r.high; }
 
 // The last character of a GBK text (two-byte stepping from the start).
@@ -59,9 +85,10 @@ bool strokesPass(const ScreeningConditions &c, std::string_view text) {
     if (c.totalStrokes.on) {
         // The first three counts: a name of two characters counts its two,
         // a name of four only its first three.
-        auto items = split(text, '-');
+        std::array<std::string_view, 3> items;
+        const std::size_t n = splitFirst(text, '-', items);
         int sum = 0;
-        for (std::size_t i = 0; i < 3 && i < items.size(); ++i) sum += LeadingNumber(items[i]);
+        for (std::size_t i = 0; i < n; ++i) sum += LeadingNumber(items[i]);
         if (!inRange(sum, c.totalStrokes)) return false;
     }
     return true;
@@ -70,12 +97,18 @@ bool strokesPass(const ScreeningConditions &c, std::string_view text) {
 bool pinyinPass(const ScreeningConditions &c, const std::string &second, const std::string &third,
                 const std::string &all, std::string_view pinyin) {
     if (!c.secondPinyinOn && !c.thirdPinyinOn && !c.allPinyinOn) return true;
-    auto items = split(pinyin, ' ');
-    auto syllable = [&](std::size_t i) { return i < items.size() ? LatinToUpper(items[i]) : std::string(); };
-    const std::string s2 = syllable(1), s3 = syllable(2);
+    std::array<std::string_view, 3> items;
+    const std::size_t n = splitFirst(pinyin, ' ', items);
+    // Syllables 2 and 3 in capitals, one after the other in one buffer.
+    thread_local std::string buf;
+    buf.clear();
+    if (n > 1) appendUpper(buf, items[1]);
+    const std::size_t cut = buf.size();
+    if (n > 2) appendUpper(buf, items[2]);
+    const std::string_view s2(buf.data(), cut), s3(buf.data() + cut, buf.size() - cut);
     if (c.secondPinyinOn && s2 != second) return false;
     if (c.thirdPinyinOn && s3 != third) return false;
-    if (c.allPinyinOn && !ContainsChars(s2 + s3, all)) return false;
+    if (c.allPinyinOn && !ContainsChars(buf, all)) return false;
     return true;
 }
 
@@ -176,8 +209,8 @@ bool Screener::passes(const store::NameRecord &r) const {
     if (auspicious_) {
         // 人格, 地格, 外格, 总格 against their lists; 天格 is given by the
         // surname and never rejects.
-        auto grids = split(r.grids, ',');
-        if (grids.size() < 5) return false;
+        std::array<std::string_view, 5> grids;
+        if (splitFirst(r.grids, ',', grids) < 5) return false;
         const std::bitset<128> *lists[] = {&person_, &earth_, &outer_, &total_};
         for (int i = 0; i < 4; ++i) {
             std::string_view g = grids[i + 1];
@@ -186,7 +219,8 @@ bool Screener::passes(const store::NameRecord &r) const {
             if (n >= 128 || !lists[i]->test(n)) return false;
         }
         // The characters' own elements in a row ("水木火") must occur in the list text.
-        std::string pattern;
+        thread_local std::string pattern;
+        pattern.clear();
         for (char ch : r.elements)
             if (ch != '-') pattern.push_back(ch);
         if (!ContainsChars(talents_, pattern)) return false;
