@@ -42,6 +42,7 @@ QTreeWidget *attributeList(QWidget *parent, const char *name) {
     t->setColumnCount(int(cols.size()));
     t->setHeaderLabels(titles);
     for (int i = 0; i < int(cols.size()); ++i) t->setColumnWidth(i, cols[i].width);
+    enableHeaderSorting(t);
     return t;
 }
 
@@ -191,6 +192,7 @@ void ScreeningTools::buildCombinationControls() {
         ExportListWithDialog(&w_, list, w_.findChild<QProgressBar *>(U8("进度条导出名字")));
     });
 
+    enableHeaderSorting(list);
     combination_ = new ListFiller(list, this);
     connect(go, &QPushButton::clicked, this, &ScreeningTools::combine);
     connect(text, &QLineEdit::returnPressed, this, &ScreeningTools::combine);

@@ -29,6 +29,7 @@
 #include "app/ui/qt_text.h"
 #include "generation/avoid_list.h"
 #include "generation/combination.h"
+#include "generation/ui/list_sort.h"
 #include "naming/char_tables.h"
 #include "naming/ui/score_window.h"
 
@@ -57,6 +58,7 @@ QTreeWidget *screeningList(QWidget *parent, const char *name) {
     t->setHeaderLabels(titles);
     for (int i = 0; i < int(cols.size()); ++i) t->setColumnWidth(i, cols[i].width);
     t->setContextMenuPolicy(Qt::CustomContextMenu);
+    enableHeaderSorting(t);
     return t;
 }
 
@@ -99,19 +101,18 @@ QPixmap wanderingPicture() {
     return pm;
 }
 
-// Let events run until `done` or the time is up.
-void settle(const std::function<bool()> &done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 std::function<bool(const std::string &)> &indecentCheck() {
     static std::function<bool(const std::string &)> check;
     return check;
 }
 
 } // namespace
+
+void enableHeaderSorting(QTreeWidget *list) {
+    list->header()->setSectionsClickable(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
+                     [list](int column) { SortListByColumn(list, column); });
+}
 
 // ------------------------------------------------------------ elements ----
 
@@ -240,6 +241,7 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
     picture_ = named(new QLabel(this), "图片框2");
     picture_->setPixmap(wanderingPicture());
     picture_->setFixedSize(40, 40);
+    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);   // never in the way of the list
     picture_->move(8, 296);
     picture_->raise();
     timer_ = named(new QTimer(this), "时钟2");
@@ -485,7 +487,6 @@ void SuperScreeningWindow::closeEvent(QCloseEvent *e) {
     // A running screening sees the flag at its next row and ends.
     w_.state().stopFlag = true;
     timer_->stop();
-    if (!running_) settle([] { return true; }, 0);
     e->accept();
 }
 
@@ -528,11 +529,16 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
         connect(more, &QPushButton::clicked, this, [this, i] { openSelection(i); });
     }
     top->addWidget(gridGroup, 2);
+    elementGroup->setMaximumHeight(180);
+    gridGroup->setMaximumHeight(180);
     lay->addLayout(top);
 
     auto *middle = new QHBoxLayout;
     list_ = screeningList(this, "超级列表框超吉生成");
-    middle->addWidget(list_, 3);
+    // Narrower columns, so that the score stays in view beside the notes.
+    const int widths[] = {36, 64, 104, 64, 60, 60, 104, 36};
+    for (int i = 0; i < 8; ++i) list_->setColumnWidth(i, widths[i]);
+    middle->addWidget(list_, 1);
     auto *side = new QVBoxLayout;
     auto *principle = new QGroupBox(U8("超“吉”筛选原理"), this);
     auto *pl = new QVBoxLayout(principle);
@@ -544,6 +550,10 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
            "提示：在表格上点鼠标右键，可进行导出操作！"),
         principle);
     text->setWordWrap(true);
+    QFont small = text->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    text->setFont(small);
+    pl->setContentsMargins(6, 4, 6, 4);
     pl->addWidget(text);
     side->addWidget(principle);
     auto *note = new QLabel(U8("（1）此功能滤条件较严格，如没有名字或很少，请使用[超级筛选]。\n"
@@ -551,6 +561,7 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
                                "（3）双击名字可看评分，根据评分和是否好听，选择您要的名字。"),
                             this);
     note->setWordWrap(true);
+    note->setFont(small);
     side->addWidget(note);
     side->addStretch();
     auto *countRow = new QHBoxLayout;
@@ -561,7 +572,10 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
     side->addLayout(countRow);
     auto *go = named(new QPushButton(U8("超[吉]筛选"), this), "按钮超吉生成");
     side->addWidget(go);
-    middle->addLayout(side, 2);
+    auto *sideBox = new QWidget(this);
+    sideBox->setLayout(side);
+    sideBox->setFixedWidth(260);
+    middle->addWidget(sideBox);
     lay->addLayout(middle, 1);
 
     connect(go, &QPushButton::clicked, this, [this] { screen(); });

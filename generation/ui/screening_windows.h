@@ -51,6 +51,9 @@ private:
     std::array<Row, 4> rows_;   // second, third, must have, must not
 };
 
+// Clicking a column title orders the rows by that column (SortListByColumn).
+void enableHeaderSorting(QTreeWidget *list);
+
 // Fills a result list with screening rows ("序号" from 1 and the seven texts).
 void appendScreeningRow(QTreeWidget *list, const store::NameRecord &r, int rowNumber);
 
