@@ -216,7 +216,8 @@ AvoidList WorkspaceAvoidList() {
     std::error_code ec;
     for (const auto &base : {opt.primaryBase, opt.fallbackBase}) {
         const auto data = base / "zudora" / "data";
-        if (std::filesystem::exists(AvoidList::fileIn(data), ec)) return AvoidList::load(data);
+        // The workspace in use is the first base that holds one.
+        if (std::filesystem::exists(data / "data.dll", ec)) return AvoidList::load(data);
     }
     return AvoidList::defaults();
 }
