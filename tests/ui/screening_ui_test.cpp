@@ -1,6 +1,8 @@
 // The screening windows, the combination page, the attribute view and the
 // birth chart's "补五行", offscreen over an isolated workspace.
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +187,15 @@ private slots:
             QTest::qWait(20);
             QVERIFY(!alive);
         }
+        // The super-auspicious window, with every row passing so that rows would keep coming.
+        auto *win = tools()->openSuperAuspicious();
+        QPointer<ui::SuperAuspiciousWindow> alive(win);
+        test::child<QLineEdit>(win, "编辑框五格人格")->setText(ui::q(generation::AllGridNumbersList()));
+        QTimer::singleShot(0, win, [&] { alive->close(); });
+        QVERIFY(win->screen() <= 1);
+        QVERIFY(w->isVisible());
+        QTest::qWait(20);
+        QVERIFY(!alive);
     }
 
     void superAuspiciousListsWhatTheCoreLists() {
@@ -236,6 +247,35 @@ private slots:
         });
         win->openSelection(5);
         QCOMPARE(test::child<QLineEdit>(win, "编辑框5")->text().count(','), 125);
+
+        // The heaven window ticks all 81; its "确定" writes them back in order.
+        test::child<QLineEdit>(win, "编辑框1")->setText("1,");
+        QTimer::singleShot(50, [&] {
+            auto *dlg = qobject_cast<ui::GridNumbersWindow *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QCOMPARE(dlg->objectName(), QString("HeavenGridNumbersWindow"));
+            test::child<QPushButton>(dlg, "按钮确定")->click();
+        });
+        win->openSelection(0);
+        QCOMPARE(test::child<QLineEdit>(win, "编辑框1")->text(), ui::q(generation::AllGridNumbersList()));
+
+        // Its own menu: "名字评分" reports the selected row, "复制此名" copies it.
+        test::child<QPushButton>(win, "按钮超吉生成")->click();
+        if (list->topLevelItemCount() > 0) {
+            list->setCurrentItem(list->topLevelItem(0));
+            const QString name = list->topLevelItem(0)->text(1);
+            QTimer closer;
+            closer.setInterval(20);
+            connect(&closer, &QTimer::timeout, [] {
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+            });
+            closer.start();
+            test::child<QAction>(win, "名字评分")->trigger();
+            closer.stop();
+            QCOMPARE(ui::q(state.selectedName), name);
+            test::child<QAction>(win, "复制此名")->trigger();
+            QCOMPARE(QApplication::clipboard()->text(), name);
+        }
         win->close();
         QTest::qWait(20);
     }
