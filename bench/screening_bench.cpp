@@ -92,7 +92,8 @@ void BM_SuperAuspicious100k(benchmark::State &st) {
 }
 BENCHMARK(BM_SuperAuspicious100k)->Unit(benchmark::kMillisecond);
 
-// Read 100,000 rows back from the work database, then screen them.
+// Read 100,000 rows back from the work database, then screen them (range 1)
+// or only read them (range 0), to show what the reading costs.
 void BM_ReadAndScreen100k(benchmark::State &st) {
     const fs::path dir = fs::temp_directory_path() / ("zudora-screen-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -104,13 +105,15 @@ void BM_ReadAndScreen100k(benchmark::State &st) {
     const Screener s(everything(), AvoidList::defaults(), G("张"));
     for (auto _ : st) {
         std::size_t passed = 0;
-        for (const auto &row : work->namesByScore()) passed += s.passes(row);
+        const auto rows = work->namesByScore();
+        if (st.range(0))
+            for (const auto &row : rows) passed += s.passes(row);
         benchmark::DoNotOptimize(passed);
     }
     work.reset();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_ReadAndScreen100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAndScreen100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

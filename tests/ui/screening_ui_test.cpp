@@ -297,6 +297,13 @@ private slots:
         QTRY_VERIFY(!tools()->combinationFiller()->running());
         QCOMPARE(list->topLevelItemCount(), 49);
         shot(w.get(), "combination_page.png");
+
+        // Without a surname: a message and the profile page, nothing listed.
+        find<QLineEdit>("编辑框姓氏")->clear();
+        auto texts = test::answeringMessageBoxes([&] { find<QPushButton>("按钮组合模式生成")->click(); });
+        QCOMPARE(texts, QStringList({"请先在“宝宝信息设置”里填写姓氏。"}));
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(list->topLevelItemCount(), 0);
         find<QLineEdit>("编辑框姓氏")->setText("王");
     }
 
