@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -371,6 +372,8 @@ private slots:
         box->setText("伟 明");
         test::child<QPushButton>(win, "按钮保存避用字")->click();
         QCOMPARE(ui::q(generation::AvoidList::load(state.dataDir()).text()), QString("伟明"));
+        test::child<QTabWidget>(win, "高级选择夹1")->setCurrentIndex(4);
+        shot(win, "avoid_page.png");
         win->close();
         QTest::qWait(20);
         generate("单选框高分模式");
