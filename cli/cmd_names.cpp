@@ -12,6 +12,7 @@
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "cli/command.h"
+#include "cli/screening_options.h"
 #include "generation/driver.h"
 #include "store/schema.h"
 
@@ -81,6 +82,9 @@ int run(const cli::Args &args) {
         seed = static_cast<std::uint32_t>(v);
     }
 
+    auto screening = cli::ParseScreeningOptions(args, &err);
+    if (!screening) return fail(2, err);
+
     TempFolder tmp;
     if (tmp.path.empty()) return fail(1, "无法建立临时文件夹");
     AppState state;
@@ -95,7 +99,8 @@ int run(const cli::Args &args) {
                                  p.fixedOn, p.fixedPosition, p.fixedChar};
     state.currentSurname = p.surname;
     std::mt19937 rng(seed);
-    GenerationOutcome out = RunGeneration(state, settings, rng);
+    GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
+    out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
     if (!out.conflictMessage.empty()) std::fprintf(stderr, "%s\n", U(out.conflictMessage).c_str());
 
     if (cli::hasFlag(args, "--json")) {
@@ -120,7 +125,10 @@ int run(const cli::Args &args) {
 }
 
 cli::Command reg{"names", "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
-                          "[--fixed 位置:字] [--seed N] [--json]  生成一轮名字",
+                          "[--fixed 位置:字] [--seed N] [--json] [筛选: --second-element|--third-element|--must-have|--must-not 木,水 "
+                          "--strokes simple|kangxi --second-strokes|--third-strokes|--total-strokes 5-10 "
+                          "--second-pinyin|--third-pinyin|--all-pinyin P --contains 字 --second-char|--third-char 字 "
+                          "--auspicious --person|--earth|--outer|--total 1,3,… --talents 木火土,… --avoid 锌,镁]  生成一轮名字",
                  run};
 
 } // namespace

@@ -128,6 +128,7 @@ Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s
     ctx.currentSurname = withoutBlanks(surname);
 
     int score = naming::ScoreValue(c.fullName, ctx.currentSurname, ctx.talents, ctx.tables);
+    if (ctx.avoid && ctx.avoid->holdsAny(GivenPartOf(c.fullName, ctx.currentSurname))) return c;
     if (!ctx.producedNames.insert(c.fullName).second) return c;
     c.isNew = true;
     c.record = BuildNameRecord(c.fullName, ctx.currentSurname, score, ctx.tables);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "generation/avoid_list.h"
 #include "naming/char_tables.h"
 #include "naming/numerology.h"
 #include "store/catalogue.h"
@@ -72,6 +73,9 @@ struct CompositionContext {
     const naming::ThreeTalentTable &talents;
     const CharacterPools &pools = CharacterPools::standard();
     const naming::CharTables &tables = naming::CharTables::standard();
+    // Characters never wanted in a given name: a candidate holding one is not
+    // stored. None when null.
+    const AvoidList *avoid = nullptr;
 };
 
 struct Candidate {
@@ -82,7 +86,7 @@ struct Candidate {
     store::NameRecord record;
 };
 
-// Composes, scores and (when new) stores one candidate. The surname is
+// Composes, scores and (when new and free of avoided characters) stores one candidate. The surname is
 // currentSurname, or the surname box when that is empty; currentSurname is
 // then set to it with blanks removed. A failed insert is not reported.
 Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s, std::mt19937 &rng);

@@ -25,7 +25,7 @@ struct RunningGuard {
 } // namespace
 
 GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &settings, std::mt19937 &rng,
-                                const RoundCallback &afterRound) {
+                                const RoundCallback &afterRound, const AvoidList *avoid) {
     GenerationOutcome out;
     if (state.generationRunning) {
         out.refused = true;
@@ -34,7 +34,9 @@ GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &sett
     if (!state.mainDb || !state.workDb) return out;
     store::WorkDb &work = *state.workDb;
     auto talents = naming::ThreeTalentTable::forDb(*state.mainDb);
+    const AvoidList workspaceAvoid = avoid ? AvoidList() : AvoidList::load(state.dataDir());
     CompositionContext ctx{state.currentSurname, state.producedNames, work, *talents};
+    ctx.avoid = avoid ? avoid : &workspaceAvoid;
     {
         RunningGuard running(state.generationRunning);
         // One transaction for the whole run, the emptying included: the rows of

@@ -43,8 +43,10 @@ using RoundCallback = std::function<void(int round)>;
 // one transaction), clears generationRunning and reads the table back.
 // Needs state.mainDb and state.workDb open; uses state.currentSurname and
 // state.producedNames.
+// Names holding a character of the avoid list are not stored: the list is
+// `avoid` when given, else the workspace's list (AvoidList::load).
 GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &settings, std::mt19937 &rng,
-                                const RoundCallback &afterRound = {});
+                                const RoundCallback &afterRound = {}, const AvoidList *avoid = nullptr);
 
 // ---- What the main generate button (按钮生成) does ----
 

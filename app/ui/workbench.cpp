@@ -4,6 +4,7 @@
 #include "app/ui/skin_window.h"
 #include "calendar/ui/lunar_clock_window.h"
 #include "generation/ui/generation_actions.h"
+#include "generation/ui/screening_tools.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -15,6 +16,7 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installScoreActions(*w);
     installLunarClock(*w);
     installSkins(*w);
+    installScreeningTools(*w);
     return w;
 }
 

@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/gbk.h"
@@ -121,11 +123,41 @@ void BirthChartWindow::build() {
     nameLayout->addWidget(lacking_, 0, 0);
     nameLayout->addWidget(complete_, 0, 0);
     nameLayout->addWidget(zodiac_, 1, 0);
+    // Opens the super screening with the lacking elements required of the name.
+    auto *fill = new QPushButton(QStringLiteral("补五行"), nameGroup);
+    fill->setObjectName(QStringLiteral("按钮补五行"));
+    fill->setToolTip(QStringLiteral("在超级筛选里只留下带所缺五行的名字"));
+    nameLayout->addWidget(fill, 0, 1, Qt::AlignRight);
+    connect(fill, &QPushButton::clicked, this, &BirthChartWindow::fillElements);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(analysisGroup, 3);
     layout->addWidget(nameGroup, 2);
     resize(620, 470);
+}
+
+namespace {
+BirthChartWindow::FillElementsAction &fillElementsAction() {
+    static BirthChartWindow::FillElementsAction action;
+    return action;
+}
+} // namespace
+
+void BirthChartWindow::setFillElementsAction(FillElementsAction action) { fillElementsAction() = std::move(action); }
+
+void BirthChartWindow::fillElements() {
+    std::vector<std::string> lacking;
+    for (int i = 0; i < 5; ++i)
+        if (elementCounts_[i] == 0) lacking.push_back(cal::ElementName(static_cast<cal::Element>(i)));
+    if (!chartOk_) {
+        QMessageBox::information(this, windowTitle(), lacking_->text());
+        return;
+    }
+    if (lacking.empty()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("五行什么都不缺，不需要补五行。"));
+        return;
+    }
+    if (fillElementsAction()) fillElementsAction()(this, lacking);
 }
 
 void BirthChartWindow::fill(const QString &year, const QString &month, const QString &day, const QString &hour) {
@@ -136,6 +168,8 @@ void BirthChartWindow::fill(const QString &year, const QString &month, const QSt
     for (const auto &row : r.countRows) counts_->addItem(ui::fromGbk(row));
     if (r.selectedRow >= 0) counts_->setCurrentRow(r.selectedRow);
     chart_->setCounts(r.counts);
+    chartOk_ = r.ok;
+    elementCounts_ = r.counts;
     chart_->setVisible(r.ok);
     lacking_->setText(ui::fromGbk(r.lackingText));
     lacking_->setVisible(r.lacking);

@@ -3,6 +3,9 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "calendar/calendar.h"
 
@@ -40,8 +43,14 @@ public:
     BirthChartWindow(const QString &year, const QString &month, const QString &day, const QString &hour,
                      QWidget *parent = nullptr);
 
+    // What "补五行" does with the elements the chart lacks (GBK names 金 木 水
+    // 火 土): installed by the screening tools; without it the button does nothing.
+    using FillElementsAction = std::function<void(QWidget *chartWindow, const std::vector<std::string> &lacking)>;
+    static void setFillElementsAction(FillElementsAction action);
+
 private:
     void build();
+    void fillElements();
     void fill(const QString &year, const QString &month, const QString &day, const QString &hour);
 
     QPlainTextEdit *analysis_ = nullptr;
@@ -50,4 +59,6 @@ private:
     QLabel *complete_ = nullptr;
     QPlainTextEdit *zodiac_ = nullptr;
     zudora::ui::ElementBarChart *chart_ = nullptr;
+    bool chartOk_ = false;
+    std::array<int, 5> elementCounts_{};
 };
