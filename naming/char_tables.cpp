@@ -218,7 +218,10 @@ std::shared_ptr<const CharTables> CharTables::loadFromDir(const std::filesystem:
 const CharTables &CharTables::standard() {
     static std::once_flag once;
     static std::shared_ptr<const CharTables> tables;
-    std::call_once(once, [] { tables = loadFromDir(programDataDir()); });
+    std::call_once(once, [] {
+        tables = loadSnapshot(programDataDir() / "chars.bin");
+        if (!tables) tables = loadFromDir(programDataDir());
+    });
     return *tables;
 }
 
