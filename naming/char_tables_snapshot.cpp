@@ -176,8 +176,13 @@ struct Reader {
         const char *at = nullptr;
         if (!take(n * sizeof(T), at)) return;
         skipPad(n * sizeof(T));
-        v.resize(n);
-        if (n) std::memcpy(v.data(), at, n * sizeof(T));
+        // Sections start at multiples of 8 of a page-aligned mapping.
+        if (reinterpret_cast<std::uintptr_t>(at) % alignof(T) != 0) {
+            ok = false;
+            return;
+        }
+        const T *first = reinterpret_cast<const T *>(at);
+        v.assign(first, first + n);
     }
 };
 
