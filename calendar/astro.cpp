@@ -1,9 +1,11 @@
 #include "calendar/astro.h"
+#include "calendar/astro_table.h"
 
 #include <erfa.h>
 #include <erfam.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace zudora::cal::astro {
 namespace {
@@ -164,17 +166,50 @@ template <class F> double solve(F f, double t0, double rate) {
 }
 } // namespace
 
-double SolveSunLongitude(double longitudeDeg, double jdGuessUT) {
+double SolveSunLongitudeSeries(double longitudeDeg, double jdGuessUT) {
     const double tt = solve(
         [&](double t) { return norm180(SunApparentLongitude(t) - longitudeDeg); },
         UtToTt(jdGuessUT), 360.0 / 365.2422);
     return TtToUt(tt);
 }
 
-double SolveNewMoon(double jdGuessUT) {
+double SolveNewMoonSeries(double jdGuessUT) {
     const double tt = solve([](double t) { return MoonSunElongation(t); }, UtToTt(jdGuessUT),
                             360.0 / 29.530589);
     return TtToUt(tt);
+}
+
+// ---- helpers shared by the table, its generator and the calendar -----------
+
+namespace {
+constexpr double kJdUnixEpoch = 2440587.5;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+} // namespace
+
+std::int64_t JdToUnixMs(double jdUT) { return std::llround((jdUT - kJdUnixEpoch) * 86400000.0); }
+double UnixMsToJd(std::int64_t ms) { return kJdUnixEpoch + static_cast<double>(ms) / 86400000.0; }
+
+double TermLongitude(int n) {
+    if (n == 23) return 285.0;
+    if (n == 24) return 300.0;
+    return std::fmod(315.0 + 15.0 * (n - 1), 360.0);
+}
+
+double TermGuessJd(int year, int n) {
+    // 1 January 00:00 UTC+8, then a rough day of the year: 小寒 ~5 Jan, 大寒
+    // ~20 Jan, 立春 ~4 Feb and one term every 15.22 days after it.
+    const double jan1 = kJdUnixEpoch + static_cast<double>(daysFromCivil(year, 1, 1)) - 8.0 / 24.0;
+    const double doy = n == 23 ? 4.5 : n == 24 ? 19.5 : 34.0 + 15.22 * (n - 1);
+    return jan1 + doy;
 }
 
 } // namespace zudora::cal::astro

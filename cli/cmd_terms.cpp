@@ -1,4 +1,5 @@
-// `zudora terms`: the moments of the 24 solar terms of a year (UTC+8).
+// `zudora terms`: the moments of the 24 solar terms of a year, or of every
+// year of a range, as the yearly lists one after another (UTC+8).
 #include <cstdio>
 #include <string>
 
@@ -11,36 +12,54 @@ using namespace zudora;
 
 namespace {
 
+bool readYear(const std::string &s, int &year) {
+    std::size_t p = 0;
+    return cli::readNumber(s, p, 0, year) && p == s.size();
+}
+
 int run(const cli::Args &args) {
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
-    int year = 0;
-    std::size_t p = 0;
-    if (pos.size() != 1 || !cli::readNumber(pos[0], p, 0, year) || p != pos[0].size()) {
-        std::fprintf(stderr, "用法: zudora terms YEAR [--json]\n");
+    int from = 0, to = 0;
+    if (pos.empty() || pos.size() > 2 || !readYear(pos[0], from) || (pos.size() == 2 && !readYear(pos[1], to))) {
+        std::fprintf(stderr, "用法: zudora terms YEAR [--json] 或 zudora terms FROM TO [--json]\n");
         return 2;
     }
-    if (year < 1880 || year > 2079) {
-        std::fprintf(stderr, "年份 %s 超出节气范围（1880 至 2079）\n", pos[0].c_str());
+    if (pos.size() == 1) to = from;
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        const int y = i == 0 ? from : to;
+        if (y < 1880 || y > 2079) {
+            std::fprintf(stderr, "年份 %s 超出节气范围（1880 至 2079）\n", pos[i].c_str());
+            return 2;
+        }
+    }
+    if (from > to) {
+        std::fprintf(stderr, "起始年份 %d 晚于结束年份 %d\n", from, to);
         return 2;
     }
-    if (json) std::printf("[");
-    for (int n = 1; n <= 24; ++n) {
-        const cal::DateTime t = cal::SolarTermTime(year, n);
-        const std::string name = gbk::toUtf8(cal::SolarTermName(n));
-        char moment[40];
-        std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d+08:00", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second);
-        if (json)
-            std::printf("%s{\"n\":%d,\"name\":%s,\"moment\":\"%s\"}", n > 1 ? "," : "", n,
-                        cli::jsonString(name).c_str(), moment);
-        else
-            std::printf("%2d %s %s\n", n, name.c_str(), moment);
-    }
-    if (json) std::printf("]\n");
+    std::string out = json ? "[" : "";
+    out.reserve(static_cast<std::size_t>(to - from + 1) * 24 * 64);
+    std::string names[25];
+    for (int n = 1; n <= 24; ++n) names[n] = gbk::toUtf8(cal::SolarTermName(n));
+    char line[160];
+    for (int year = from; year <= to; ++year)
+        for (int n = 1; n <= 24; ++n) {
+            const cal::DateTime t = cal::SolarTermTime(year, n);
+            char moment[40];
+            std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d+08:00", t.year, t.month, t.day,
+                          t.hour, t.minute, t.second);
+            if (json)
+                std::snprintf(line, sizeof line, "%s{\"n\":%d,\"name\":%s,\"moment\":\"%s\"}",
+                              out.size() > 1 ? "," : "", n, cli::jsonString(names[n]).c_str(), moment);
+            else
+                std::snprintf(line, sizeof line, "%2d %s %s\n", n, names[n].c_str(), moment);
+            out += line;
+        }
+    if (json) out += "]\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
-cli::Command reg{"terms", "YEAR [--json]  一年二十四节气的时刻（北京时间）", run};
+cli::Command reg{"terms", "YEAR [--json] | FROM TO [--json]  一年（或若干年）二十四节气的时刻（北京时间）", run};
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "base/gbk.h"
 #include "base/paths.h"
@@ -118,11 +119,13 @@ std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src)
         if (a >= 0x8000 && b >= 0x8000 && t->traditional_[a] == 0) t->traditional_[a] = static_cast<std::uint16_t>(b);
     }
     t->fallback_.assign(kCodes, -1);
+    std::unordered_map<std::string, std::int32_t> seen; // one copy of each distinct reading
     for (const auto &[ch, py] : src.fallbackPinyin) {
         int a = unitCode(gbk::G(ch));
         if (a >= 0x8000 && t->fallback_[a] < 0) {
-            t->fallback_[a] = static_cast<std::int32_t>(t->fallbackReadings_.size());
-            t->fallbackReadings_.push_back(gbk::G(py));
+            auto [it, added] = seen.try_emplace(gbk::G(py), static_cast<std::int32_t>(t->fallbackReadings_.size()));
+            if (added) t->fallbackReadings_.push_back(it->first);
+            t->fallback_[a] = it->second;
         }
     }
     for (const auto &[name, syllables] : src.surnameReadings) {
@@ -170,10 +173,12 @@ void CharTables::index() {
 
     reading_.assign(kCodes, -1);
     std::string_view pt(pinyinTable_);
+    std::unordered_map<std::string_view, std::int32_t> seen; // one copy of each distinct reading
     forEachUnit(pt, [&](std::size_t p, std::size_t w, unsigned code) {
         if (reading_[code] < 0) {
-            reading_[code] = static_cast<std::int32_t>(readings_.size());
-            readings_.emplace_back(untilComma(pt, p + w));
+            auto [it, added] = seen.try_emplace(untilComma(pt, p + w), static_cast<std::int32_t>(readings_.size()));
+            if (added) readings_.emplace_back(it->first);
+            reading_[code] = it->second;
         }
     });
 }
@@ -248,7 +253,10 @@ std::shared_ptr<const CharTables> CharTables::loadFromDir(const std::filesystem:
 const CharTables &CharTables::standard() {
     static std::once_flag once;
     static std::shared_ptr<const CharTables> tables;
-    std::call_once(once, [] { tables = loadFromDir(programDataDir()); });
+    std::call_once(once, [] {
+        tables = loadSnapshot(programDataDir() / "chars.bin");
+        if (!tables) tables = loadFromDir(programDataDir());
+    });
     return *tables;
 }
 

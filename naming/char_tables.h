@@ -57,8 +57,18 @@ public:
     // Reads elements.tsv, kangxi.tsv, traditional.tsv, gb2312_pinyin.tsv and
     // 字典.tsv.gz (or 字典.tsv) from a folder or its subfolder chars/. Missing files leave that table empty.
     static std::shared_ptr<const CharTables> loadFromDir(const std::filesystem::path &dir);
-    // The shipped tables under programDataDir(), loaded once on first use.
+    // The shipped tables under programDataDir(), loaded once on first use:
+    // from the snapshot chars.bin when it is there and current, else from
+    // the data files.
     static const CharTables &standard();
+
+    // The built tables as one uncompressed file that loads without inflating
+    // or parsing (the build writes data/chars.bin from the staged files).
+    // The file records the size and time of the data files under `sourceDir`
+    // that loadFromDir reads; loadSnapshot gives nullptr for a missing,
+    // damaged or outdated snapshot (one of those files changed since).
+    bool writeSnapshot(const std::filesystem::path &file, const std::filesystem::path &sourceDir) const;
+    static std::shared_ptr<const CharTables> loadSnapshot(const std::filesystem::path &file);
 
     FiveElement elementCode(std::string_view ch) const;          // ElementOfChar as a code
     int kangxi(std::string_view ch) const;                        // KangxiStrokesOfChar
@@ -90,6 +100,9 @@ private:
     CharTables() = default;
     void index();
     void addSurnameReading(std::string surname, std::vector<std::string> syllables);
+    // Visits every data member below, for the snapshot (char_tables_snapshot.cpp):
+    // a new member must be listed there too.
+    template <class V> void visitMembers(V &v);
 
     // Listed texts, GBK.
     std::vector<std::pair<FiveElement, std::string>> elementLists_;

@@ -52,7 +52,9 @@ bool createDatabase(const std::filesystem::path &file, const char *schema, std::
     std::error_code ec;
     std::filesystem::remove(file, ec);
     auto c = Connection::open(file, true, error);
-    return c && c->exec(schema, error);
+    // A database made here is new and of no use until its caller fills it,
+    // so laying out its schema waits for no disk.
+    return c && c->exec("PRAGMA synchronous=OFF", error) && c->exec(schema, error);
 }
 
 // ---------------------------------------------------------------- MainDb ----

@@ -16,6 +16,11 @@ check "23:00 turns the day" "癸亥 壬子" "$("$Z" calendar 2012-05-01T23:00:00
 check "24 terms" "24" "$("$Z" terms 2026 --json | json 'len(j)')"
 check "小寒 2026" "23 小寒 2026-01-05T16:23" "$("$Z" terms 2026 --json | json 'j[22]["n"], j[22]["name"], j[22]["moment"][:16]')"
 check "offset" "+08:00" "$("$Z" terms 1880 --json | json 'j[0]["moment"][-6:]')"
+# A range of years is the yearly lists one after another.
+check "range = years joined" "$("$Z" terms 2025; "$Z" terms 2026)" "$("$Z" terms 2025 2026)"
+check "range json" "4800 1880-02-04 2079-01-20" \
+    "$("$Z" terms 1880 2079 --json | json 'len(j), j[0]["moment"][:10], j[-1]["moment"][:10]')"
+check "one-year range" "$("$Z" terms 2026 --json)" "$("$Z" terms 2026 2026 --json)"
 
 # Birth chart.
 check "bazi lacking" "['金', '火'] 4" "$("$Z" bazi 2012-05-01 08 --json | json 'j["lacking"], j["counts"]["土"]')"
@@ -23,7 +28,7 @@ check "bazi lacking" "['金', '火'] 4" "$("$Z" bazi 2012-05-01 08 --json | json
 
 # Refusals: non-zero exit and a message on stderr, nothing on stdout.
 for args in "calendar 1901-02-18" "calendar 2049-01-01" "calendar 2023-02-29" "calendar 2023-05-01T24:00" \
-            "calendar yesterday" "terms 1879" "terms 2080" "terms x" "bazi 2049-01-01 00" "bazi 2012-02-30 08" \
+            "calendar yesterday" "terms 1879" "terms 2080" "terms x" "terms 2027 2026" "terms 1879 1900" "terms 2000 2080" "terms 2000 x" "terms 2000 2001 2002" "bazi 2049-01-01 00" "bazi 2012-02-30 08" \
             "bazi 2012-05-01 25" "bazi 2012-05-01"; do
     refused nonzero "$Z" $args --json
 done

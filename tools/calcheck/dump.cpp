@@ -2,7 +2,7 @@
 // four pillars at 12:00 and at 23:30) and every solar term 1901..2048, one
 // fact per line, for check.js to compare with an independent calendar.
 // Build: g++ -std=c++20 -O2 -I../.. dump.cpp ../../calendar/calendar.cpp \
-//          ../../calendar/astro.cpp ../../base/gbk.cpp -lerfa -o dump
+//          ../../calendar/astro.cpp ../../calendar/astro_table.cpp ../../base/gbk.cpp -lerfa -o dump
 #include "base/gbk.h"
 #include "calendar/calendar.h"
 

@@ -1,0 +1,283 @@
+// The character tables as one uncompressed file: the built indexes and texts
+// written member by member, so that loading is one mapping of the file and a
+// few copies instead of inflating the dictionary and indexing every text.
+//
+// Layout (native byte order, every section starting at a multiple of 8):
+//   header   "ZDCT", u32 format version, u32 byte-order mark, u32 pad, u64 file size
+//   sources  u64 count, then per file: string path (relative to the snapshot's
+//            folder), i64 size (-1 when absent), i64 modification time
+//   members  in the order of visitMembers(): a string is u64 length + bytes;
+//            a number is u64; an array of plain values is u64 count + values;
+//            an array of strings is u64 count, u32 lengths, then the bytes;
+//            an array of (number, string) pairs is u64 count, then per pair an
+//            i64 number and a string.
+#include "naming/char_tables.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <type_traits>
+
+namespace fs = std::filesystem;
+
+namespace zudora::naming {
+
+template <class V> void CharTables::visitMembers(V &v) {
+    v(elementLists_);
+    v(kangxiLists_);
+    v(strokeTable_);
+    v(pinyinTable_);
+    v(strokeEntries_);
+    v(element_);
+    v(kangxi_);
+    v(strokes_);
+    v(reading_);
+    v(readings_);
+    v(traditional_);
+    v(fallback_);
+    v(fallbackReadings_);
+    v(surnameReadings_);
+    v(allReadings_);
+    v(allReadingTexts_);
+}
+
+#if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
+static_assert(sizeof(CharTables) == 384,
+              "CharTables gained or lost a member: list it in visitMembers() so that the snapshot carries it, "
+              "then update this size");
+#endif
+
+namespace {
+
+constexpr char kMagic[4] = {'Z', 'D', 'C', 'T'};
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kByteOrder = 0x01020304;
+
+// The data files loadFromDir reads, each looked for in chars/ and then in the
+// folder itself, as it does.
+constexpr const char *kSourceFiles[] = {"elements.tsv", "kangxi.tsv", "traditional.tsv", "gb2312_pinyin.tsv", "surname_pinyin.tsv",
+                                        "字典.tsv.gz", "字典.tsv"};
+
+struct SourceStamp {
+    std::int64_t size = -1, time = 0;
+};
+SourceStamp stampOf(const fs::path &p) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// ---- writing ----
+
+struct Writer {
+    std::string out;
+    void pad() { out.append((8 - out.size() % 8) % 8, '\0'); }
+    template <class T> void raw(const T &v) { out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    void u64(std::uint64_t v) { raw(v); }
+    void str(std::string_view s) {
+        u64(s.size());
+        out.append(s);
+        pad();
+    }
+
+    void operator()(const std::string &s) { str(s); }
+    void operator()(std::size_t v) { u64(v); }
+    void operator()(const std::vector<std::string> &v) {
+        u64(v.size());
+        for (const auto &s : v) raw(static_cast<std::uint32_t>(s.size()));
+        for (const auto &s : v) out.append(s);
+        pad();
+    }
+    template <class A> void operator()(const std::vector<std::pair<A, std::string>> &v) {
+        u64(v.size());
+        for (const auto &[a, s] : v) {
+            raw(static_cast<std::int64_t>(a));
+            str(s);
+        }
+    }
+    void operator()(const std::vector<std::pair<std::string, std::vector<std::string>>> &v) {
+        u64(v.size());
+        for (const auto &[key, list] : v) {
+            str(key);
+            (*this)(list);
+        }
+    }
+    template <class T> void operator()(const std::vector<T> &v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        u64(v.size());
+        out.append(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(T));
+        pad();
+    }
+};
+
+// ---- reading, every step checked against the end of the file ----
+
+struct Reader {
+    const char *p, *end;
+    bool ok = true;
+
+    bool take(std::size_t n, const char *&at) {
+        if (!ok || static_cast<std::size_t>(end - p) < n) return ok = false;
+        at = p;
+        p += n;
+        return true;
+    }
+    void skipPad(std::size_t used) {
+        const char *at;
+        take((8 - used % 8) % 8, at);
+    }
+    template <class T> T raw() {
+        T v{};
+        const char *at;
+        if (take(sizeof v, at)) std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    std::uint64_t count(std::size_t each) {
+        const std::uint64_t n = raw<std::uint64_t>();
+        if (each && n > static_cast<std::uint64_t>(end - p) / each) ok = false;
+        return ok ? n : 0;
+    }
+    std::string_view str() {
+        const std::uint64_t n = count(1);
+        const char *at = nullptr;
+        if (!take(n, at)) return {};
+        skipPad(n);
+        return {at, n};
+    }
+
+    void operator()(std::string &s) { s = str(); }
+    void operator()(std::size_t &v) { v = raw<std::uint64_t>(); }
+    void operator()(std::vector<std::string> &v) {
+        const std::uint64_t n = count(4);
+        const char *lengths = nullptr, *bytes = nullptr;
+        if (!take(n * 4, lengths)) return;
+        std::uint64_t total = 0;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::uint32_t len;
+            std::memcpy(&len, lengths + 4 * i, 4);
+            total += len;
+        }
+        if (!take(total, bytes)) return;
+        skipPad(n * 4 + total);
+        v.clear();
+        v.reserve(n);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::uint32_t len;
+            std::memcpy(&len, lengths + 4 * i, 4);
+            v.emplace_back(bytes, len);
+            bytes += len;
+        }
+    }
+    template <class A> void operator()(std::vector<std::pair<A, std::string>> &v) {
+        const std::uint64_t n = count(16);
+        v.clear();
+        for (std::uint64_t i = 0; i < n && ok; ++i) {
+            const auto a = static_cast<A>(raw<std::int64_t>());
+            v.emplace_back(a, std::string(str()));
+        }
+    }
+    void operator()(std::vector<std::pair<std::string, std::vector<std::string>>> &v) {
+        const std::uint64_t n = count(16);
+        v.clear();
+        for (std::uint64_t i = 0; i < n && ok; ++i) {
+            std::string key(str());
+            std::vector<std::string> list;
+            (*this)(list);
+            v.emplace_back(std::move(key), std::move(list));
+        }
+    }
+    template <class T> void operator()(std::vector<T> &v) {
+        const std::uint64_t n = count(sizeof(T));
+        const char *at = nullptr;
+        if (!take(n * sizeof(T), at)) return;
+        skipPad(n * sizeof(T));
+        // Sections start at multiples of 8 of a page-aligned mapping.
+        if (reinterpret_cast<std::uintptr_t>(at) % alignof(T) != 0) {
+            ok = false;
+            return;
+        }
+        const T *first = reinterpret_cast<const T *>(at);
+        v.assign(first, first + n);
+    }
+};
+
+} // namespace
+
+bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) const {
+    Writer w;
+    w.out.append(kMagic, 4);
+    w.raw(kVersion);
+    w.raw(kByteOrder);
+    w.raw(std::uint32_t{0});
+    w.u64(0); // file size, filled in below
+
+    std::error_code ec;
+    const fs::path base = fs::absolute(file, ec).parent_path();
+    std::vector<fs::path> sources;
+    for (const char *name : kSourceFiles)
+        for (const fs::path &p : {sourceDir / "chars" / name, sourceDir / name})
+            sources.push_back(fs::absolute(p, ec).lexically_relative(base));
+    w.u64(sources.size());
+    for (const auto &rel : sources) {
+        const SourceStamp s = stampOf(base / rel);
+        w.str(rel.string());
+        w.raw(s.size);
+        w.raw(s.time);
+    }
+    const_cast<CharTables *>(this)->visitMembers(w);
+    const std::uint64_t size = w.out.size();
+    std::memcpy(w.out.data() + 16, &size, 8);
+
+    // Written aside and renamed into place: a reader never sees half a file.
+    fs::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
+        if (!out) return false;
+    }
+    fs::rename(part, file, ec);
+    return !ec;
+}
+
+std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    void *map = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size >= 24)
+        map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
+    const std::size_t length = static_cast<std::size_t>(st.st_size);
+
+    std::shared_ptr<CharTables> t(new CharTables());
+    Reader r{static_cast<const char *>(map), static_cast<const char *>(map) + length};
+    const char *magic = nullptr;
+    r.take(4, magic);
+    bool ok = r.ok && std::memcmp(magic, kMagic, 4) == 0 && r.raw<std::uint32_t>() == kVersion &&
+              r.raw<std::uint32_t>() == kByteOrder && (r.raw<std::uint32_t>(), r.raw<std::uint64_t>() == length);
+    if (ok) {
+        const fs::path base = file.parent_path();
+        const std::uint64_t n = r.count(24);
+        for (std::uint64_t i = 0; i < n && ok && r.ok; ++i) {
+            const fs::path rel(r.str());
+            SourceStamp recorded;
+            recorded.size = r.raw<std::int64_t>();
+            recorded.time = r.raw<std::int64_t>();
+            const SourceStamp now = stampOf(base / rel);
+            ok = now.size == recorded.size && (now.size < 0 || now.time == recorded.time);
+        }
+    }
+    if (ok && r.ok) t->visitMembers(r);
+    ok = ok && r.ok && r.p == r.end;
+    ::munmap(map, length);
+    return ok ? t : nullptr;
+}
+
+} // namespace zudora::naming
