@@ -265,10 +265,10 @@ void installBirthChartPage(MainWindow &w) {
     form->addWidget(once);
     form->addWidget(twice);
     lay->addLayout(form, 0, 0);
-    auto *note = new QLabel(U8("未配置算命服务时，按本程序的八字排盘离线推算，并给出名字的五格分数。"), page);
-    note->setStyleSheet("color:#888;");
-    lay->addWidget(note, 1, 0);
+    lay->setRowMinimumHeight(1, 24);   // room for the frame's usage hint
     lay->addWidget(browser, 2, 0);
+    browser->setHtml(U8("<p style=\"color:#888\">填好姓名、性别和出生时间后按“测试八字”。未配置算命服务时，"
+                        "按本程序的八字排盘离线推算，并给出名字的五格分数。</p>"));
     lay->setRowStretch(2, 1);
 
     const ChartPage c{&w, page, browser, once, twice};
@@ -326,6 +326,7 @@ void installScorePageFortune(MainWindow &w) {
     if (!grid) return;
     auto *box = new QGroupBox(U8("星座运程"), page);
     auto *lay = new QGridLayout(box);
+    lay->setContentsMargins(9, 30, 9, 9);   // room for the frame's usage hint
     QStringList months, days;
     for (int i = 1; i <= 12; ++i) months << QString::number(i).rightJustified(2, '0');
     for (int i = 1; i <= 31; ++i) days << QString::number(i).rightJustified(2, '0');
@@ -379,6 +380,15 @@ QLabel *title(QWidget *parent, const char *text) {
     return l;
 }
 
+// A tool page's layout under its title, leaving room for the frame's usage
+// hint, which sits over every page at the same height.
+QVBoxLayout *toolLayout(QWidget *p, const char *text) {
+    auto *lay = new QVBoxLayout(p);
+    lay->addWidget(title(p, text));
+    lay->addSpacing(24);
+    return lay;
+}
+
 QStringList fromStrings(const std::vector<std::string> &items) {
     QStringList out;
     for (const auto &s : items) out << q(s);
@@ -400,8 +410,7 @@ void fillBoyGirlLists(QWidget *p) {
 }
 
 void buildBoyGirlPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "生男生女"));
+    auto *lay = toolLayout(p, "生男生女");
     auto *want = new QGroupBox(U8("我要查询适合怀孕的月份："), p);
     auto *wl = new QHBoxLayout(want);
     wl->addWidget(new QLabel(U8("姓名："), want));
@@ -463,8 +472,7 @@ void buildBoyGirlPage(MainWindow &w, QWidget *p) {
 }
 
 void buildBloodPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "血型配对"));
+    auto *lay = toolLayout(p, "血型配对");
     auto *row = new QHBoxLayout;
     const QStringList types = {"A", "B", "O", "AB"};
     row->addWidget(new QLabel(U8("男方血型："), p));
@@ -496,8 +504,7 @@ void buildBloodPage(MainWindow &w, QWidget *p) {
 }
 
 void buildZodiacYearPage(QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "2013年生肖运程"));
+    auto *lay = toolLayout(p, "2013年生肖运程");
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(U8("介绍:12生肖流年运势,为你预测今年运势走向:"), p));
     auto *combo = comboBox(p, "组合框生肖人士运程", fromStrings(ZodiacYearItems()));
@@ -515,8 +522,7 @@ void buildZodiacYearPage(QWidget *p) {
 }
 
 void buildFingerprintPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "指纹预测"));
+    auto *lay = toolLayout(p, "指纹预测");
     lay->addWidget(new QLabel(U8("依次写出五个手指的指纹：斗形（螺旋）记 o，箕形（流线）记 x，例如 xoxox。"), p));
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(U8("指纹代码："), p));
@@ -574,8 +580,7 @@ QStringList signNames() {
 }
 
 void buildStarMatchPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "星座配对"));
+    auto *lay = toolLayout(p, "星座配对");
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(U8("男方星座："), p));
     row->addWidget(comboBox(p, "组合框星座", signNames()));
@@ -620,8 +625,7 @@ void buildStarMatchPage(MainWindow &w, QWidget *p) {
 }
 
 void buildNumberPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "号码分析"));
+    auto *lay = toolLayout(p, "号码分析");
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(U8("号码："), p));
     auto *number = make<QLineEdit>(p, "编辑框分析号码");
@@ -706,8 +710,7 @@ void buildNumberPage(MainWindow &w, QWidget *p) {
 }
 
 void buildZodiacMatchPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "生肖配对"));
+    auto *lay = toolLayout(p, "生肖配对");
     QStringList animals;
     for (int b = 0; b < 12; ++b) animals << q(AnimalName(b));
     auto *row = new QHBoxLayout;
@@ -773,8 +776,7 @@ void showOrigin(MainWindow &w, QTextBrowser *b) {
 }
 
 void buildOriginPage(MainWindow &w, QWidget *p) {
-    auto *lay = new QVBoxLayout(p);
-    lay->addWidget(title(p, "姓氏起源"));
+    auto *lay = toolLayout(p, "姓氏起源");
     auto *b = browserBox(p, "超文本浏览框6");
     lay->addWidget(b, 1);
     if (auto *menu = w.findChild<QListWidget *>(U8("卷帘式菜单1")))

@@ -192,6 +192,7 @@ private slots:
 
         tool(11);
         QTRY_VERIFY(find<QTextBrowser>("超文本浏览框6")->toPlainText().contains("王"));
+        shot("tools_origin.png");
     }
 
     void boyGirlListsHoldEachValueOnce() {
@@ -236,6 +237,7 @@ private slots:
         QVERIFY2(browser->toPlainText().contains("今日宜静"), qPrintable(browser->toPlainText()));
         QVERIFY(!browser->toPlainText().contains("x()"));
         QVERIFY(readFile(state.dataDir() / "jryc.htm").ends_with("</body></html>"));
+        shot("page3_horoscope.png");
         unsetServices();
     }
 };
