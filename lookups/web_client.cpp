@@ -155,9 +155,13 @@ int PortOfUrl(std::string_view url) {
 }
 
 std::string PathOfUrl(std::string_view url) {
+    // The host is looked for where HostOfUrl took it from (after "http://"),
+    // so a host such as "p" is not found inside the scheme itself.
     const std::string host = HostOfUrl(url, false);
-    std::size_t at = findNoCase(url, host);
-    if (at == std::string_view::npos) at = 0;
+    std::size_t from = 0;
+    if (auto p = findNoCase(url, "http://"); p != std::string_view::npos) from = p + 7;
+    std::size_t at = findNoCase(url, host, from);
+    if (at == std::string_view::npos) at = from;
     const auto slash = url.find('/', at + host.size());
     if (slash == std::string_view::npos) return "/";
     return std::string(url.substr(slash));

@@ -20,6 +20,8 @@ TEST(WebClientTest, UrlParts) {
         {"example.org/q", "example.org", "example.org", 80, "/q"},      // no scheme: starts with the host
         {"HTTP://Host:81", "host", "host:81", 81, "/"},
         {"http://a.b/path/http://c/", "a.b", "a.b", 80, "/path/http://c/"},
+        {"http://p/p", "p", "p", 80, "/p"},                           // the host's text also occurs in the scheme
+        {"http://t:8/", "t", "t:8", 8, "/"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
