@@ -345,7 +345,10 @@ OnlineResult AskHoroscope(const std::string &englishSign, int n, const ServiceSe
 
 // ---------------------------------------------------------------- dictionary
 
-std::string UrlEncodeUtf8(const std::string &bytes) {
+namespace {
+// The dictionary's query encoding (the dictionary module has its own copy
+// under the name the lookup uses; this one stays private to the fetch).
+std::string encodeQuery(const std::string &bytes) {
     static const char *hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : bytes) {
@@ -361,6 +364,7 @@ std::string UrlEncodeUtf8(const std::string &bytes) {
     }
     return out;
 }
+} // namespace
 
 std::string DictionaryPageFromAnswer(const std::string &answer) {
     const auto robots = answer.find("<meta name=\"robots");
@@ -378,7 +382,7 @@ std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar,
     if (!s.has(Service::Dict)) return std::nullopt;
     const std::string ch = withoutBlanks(gbkChar);
     if (ch.empty()) return std::nullopt;
-    const std::string url = s.of(Service::Dict) + "/search/?q=" + UrlEncodeUtf8(gbk::toUtf8(ch)) + "&c=2";
+    const std::string url = s.of(Service::Dict) + "/search/?q=" + encodeQuery(gbk::toUtf8(ch)) + "&c=2";
     HttpOutcome o;
     const std::string answer = HttpRequestText(url, "GET", "", "", "", nullptr, &o, s.limits);
     if (!o.ok || o.status >= 400) return std::nullopt;

@@ -83,14 +83,13 @@ std::string HoroscopePage(const std::string &address, const std::string &answer,
 OnlineResult AskHoroscope(const std::string &englishSign, int n, const ServiceSettings &s);
 
 // ---- dictionary ---------------------------------------------------------------
-// "%" + two upper-case hex digits for every byte outside the safe set
-// (* , - . / 0-9 @ A-Z _ a-z).
-std::string UrlEncodeUtf8(const std::string &bytes);
 // The trimmed page of the online dictionary for an answer page.
 std::string DictionaryPageFromAnswer(const std::string &answer);
-// Fetches the online dictionary page of a character (GBK) when the
-// dictionary service is configured; nullopt when it is not or the request
-// fails.
+// Fetches the online dictionary page of a character (GBK, blanks removed)
+// when the dictionary service is configured: "/search/?q=" + the UTF-8 bytes
+// of the character, every byte outside * , - . / 0-9 @ A-Z _ a-z written as
+// "%" and two upper-case hex digits, + "&c=2". nullopt when the service is not
+// configured, the text is blank or the request fails.
 std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar, const ServiceSettings &s);
 
 // ---- pages received ------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "lookups/ganzhi_relations.h"
 
 namespace zudora::lookups {
+
+using namespace ganzhi;
 namespace {
 
 struct ConceptionRow { int age; const char *boyThis, *boyNext, *girlThis, *girlNext; };

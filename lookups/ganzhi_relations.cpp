@@ -5,7 +5,7 @@
 
 #include "base/gbk.h"
 
-namespace zudora::lookups {
+namespace zudora::lookups::ganzhi {
 namespace {
 
 const char *const kBranches[12] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
@@ -105,4 +105,4 @@ bool StemsClash(int a, int b) {
     return std::abs(a - b) == 6 && std::min(a, b) <= 3;
 }
 
-} // namespace zudora::lookups
+} // namespace zudora::lookups::ganzhi

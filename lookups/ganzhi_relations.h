@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zudora::lookups {
+namespace zudora::lookups::ganzhi {
 
 enum class Elem { Wood = 0, Fire, Earth, Metal, Water };   // generating order
 
@@ -44,4 +44,4 @@ std::string TenGodFamily(Elem self, Elem other);
 bool StemsCombine(int a, int b);
 bool StemsClash(int a, int b);
 
-} // namespace zudora::lookups
+} // namespace zudora::lookups::ganzhi

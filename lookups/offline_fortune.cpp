@@ -10,6 +10,8 @@
 #include "store/catalogue.h"
 
 namespace zudora::lookups {
+
+using namespace ganzhi;
 namespace {
 
 std::string u(const std::string &g) { return gbk::toUtf8(g); }

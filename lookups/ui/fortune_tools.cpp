@@ -35,6 +35,7 @@ namespace zudora::ui {
 namespace {
 
 using namespace zudora::lookups;
+using namespace zudora::lookups::ganzhi;
 
 std::atomic<int> gRunning{0};
 

@@ -219,10 +219,6 @@ TEST(FortuneQueriesTest, BirthChartChecksAndFormValues) {
 }
 
 TEST(FortuneQueriesTest, DictionaryFallback) {
-    EXPECT_EQ(UrlEncodeUtf8("a b+c"), "a%20b%2Bc");
-    EXPECT_EQ(UrlEncodeUtf8(gbk::toUtf8(G("中"))), "%E4%B8%AD");
-    EXPECT_EQ(UrlEncodeUtf8("*,-./09@AZ_az:;<=>?[\\]^`~\x01"), "*,-./09@AZ_az%3A%3B%3C%3D%3E%3F%5B%5C%5D%5E%60%7E%01");
-
     const std::string answer = "<HTML><HEAD><title>x</title><script>evil()</script>\r\n<meta name=\"robots\" content=\"all\">"
                                "<body>nav<DIV id=tagContent>" + G("中：正中") +
                                "<img src=\"http://x/a.png\"></DIV>mid<DIV class=footer>f1<DIV class=footer>f2</BODY>";
@@ -238,6 +234,15 @@ TEST(FortuneQueriesTest, DictionaryFallback) {
     // Missing markers give the empty page.
     EXPECT_EQ(DictionaryPageFromAnswer("nothing"), "\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>");
     EXPECT_FALSE(fetchOnlineDictionaryPage("", s));
+    // The query is the UTF-8 bytes, every byte outside the safe set encoded.
+    struct Q { std::string text; const char *query; };
+    const Q queries[] = {{"a b+c", "ab%2Bc"},   // blanks are removed before the lookup
+                         {"a\tb", "a%09b"},
+                         {"*,-./09@AZ_az:;<=>?[\\]^`~\x01", "*,-./09@AZ_az%3A%3B%3C%3D%3E%3F%5B%5C%5D%5E%60%7E%01"}};
+    for (const auto &c : queries) {
+        fetchOnlineDictionaryPage(c.text, s);
+        EXPECT_EQ(server.last().requestLine(), "GET /search/?q=" + std::string(c.query) + "&c=2 HTTP/1.1") << c.text;
+    }
 }
 
 TEST(FortuneQueriesTest, SanitizeRemovesScriptsAndRemoteLoads) {

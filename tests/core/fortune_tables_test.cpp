@@ -13,6 +13,7 @@
 
 using namespace zudora;
 using namespace zudora::lookups;
+using namespace zudora::lookups::ganzhi;
 
 namespace {
 std::string G(const char *s) { return gbk::G(s); }
