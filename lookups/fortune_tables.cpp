@@ -312,6 +312,11 @@ std::string birthYearParagraph(int year, int branch) {
     std::string p = "　　" + num(year) + "年（" + st + br + "年）出生的属" + animal + "人，2013年虚岁" + num(age) +
                     "岁。年干" + st + "属" + (StemYang(stem) ? "阳" : "阴") + u(ElemName(se)) + "，流年天干癸水对它而言为" +
                     god + "，" + familyMeaning(fam) + "。";
+    const std::string fireFam = u(TenGodFamily(se, Elem::Fire));
+    if (fireFam != fam)
+        p += "流年地支巳火对年干而言属" + fireFam + "，" + familyMeaning(fireFam) + "，两者同见，宜兼顾。";
+    else
+        p += "流年地支巳火对年干而言同属" + fireFam + "，这一方面在本年格外突出。";
     if (StemsCombine(stem, kGuiStem)) p += "戊与癸相合，天干有合，主人缘融洽，易得合作与助力。";
     if (StemsClash(stem, kGuiStem)) p += "丁与癸相冲，天干相冲，主想法与环境相左，遇事宜多沟通、少冲动。";
     if (age <= 18)
