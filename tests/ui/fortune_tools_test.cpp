@@ -195,6 +195,28 @@ private slots:
         shot("tools_origin.png");
     }
 
+    void aFailedServiceFallsBackToTheOfflineAnswer() {
+        LocalHttpServer garbage([](const HttpRequestSeen &) { return HttpReply::ok(G("<html>维护中</html>")); });
+        qputenv("ZUDORA_SERVICE_PREDICT", garbage.url().c_str());
+        qputenv("ZUDORA_SERVICE_ZODIAC", garbage.url().c_str());
+        tool(9);
+        find<QLineEdit>("编辑框分析号码")->setText("13912345678");
+        click("按钮号码吉凶开始分析");
+        QVERIFY(!find<QPushButton>("按钮号码吉凶开始分析")->isEnabled());   // one query at a time
+        waitForQueries();
+        QCOMPARE(find<QLineEdit>("编辑框分析号码结果")->text(), QString("查询失败：服务的回答中没有找到结果"));
+        QVERIFY(find<QLineEdit>("编辑框分析号码结果1")->text().endsWith("（离线推算）"));
+        QVERIFY(find<QPushButton>("按钮号码吉凶开始分析")->isEnabled());
+        QVERIFY(garbage.last().body.starts_with("act=ok&word=13912345678&k=%CA%D6"));
+
+        tool(10);
+        click("按钮查看生肖");
+        waitForQueries();
+        QVERIFY(plain("编辑框生肖查看").startsWith("查询失败："));
+        QVERIFY(plain("编辑框生肖查看").contains("（离线推算）"));
+        unsetServices();
+    }
+
     void boyGirlListsHoldEachValueOnce() {
         for (int i = 0; i < 3; ++i) {
             tool(1);
