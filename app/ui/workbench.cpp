@@ -5,6 +5,7 @@
 #include "calendar/ui/lunar_clock_window.h"
 #include "generation/ui/generation_actions.h"
 #include "generation/ui/screening_tools.h"
+#include "lookups/ui/fortune_tools.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -17,6 +18,7 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installLunarClock(*w);
     installSkins(*w);
     installScreeningTools(*w);
+    installFortuneTools(*w);
     return w;
 }
 

@@ -1,0 +1,61 @@
+#!/bin/bash
+# The fortune commands: offline answers, the offline tables, and one online
+# query against a local server on 127.0.0.1.
+# Usage: fortune.sh /path/to/zudora
+set -u
+Z="$1"
+. "$(dirname "$0")/common.bash"
+private_home
+for v in FORTUNE PREDICT MATCH HOROSCOPE ZODIAC DICT ORIGIN; do unset "ZUDORA_SERVICE_$v"; done
+
+check "conception 18 girl" "您如果想生个小公主，那么建议您在农历 今年 ：一月 三月   明年：二月 四月 五月 十一月 十二月  怀孕的话机会比较大！" \
+    "$("$Z" conception 18 小公主)"
+check "conception outside" "" "$("$Z" conception 46 小王子)"
+check "starsign 06-21" "双子座 Gemini" "$("$Z" starsign 06-21)"
+check "starsign 04-21" "金牛座 Taurus" "$("$Z" starsign 4-21)"
+check "zodiac-year heading" "属鼠人出生年月份" "$("$Z" zodiac-year 鼠 | head -1)"
+
+# Offline answers are labelled and say so in JSON.
+check "number offline" "number True 78" \
+    "$("$Z" fortune number 13912345678 --json | json 'j["kind"], j["offline"], j["text"].split("取第")[1].split("数")[0]')"
+check "zodiac offline" "True" "$("$Z" fortune zodiac 鼠 马 --json | json '"六冲" in j["text"]')"
+"$Z" fortune bazi 欧阳 明月 男 2012-05-12 08:30 | grep -q '^分数：' || { echo "FAIL: bazi score"; fail=1; }
+"$Z" fortune bazi 欧阳 明月 男 2012-05-12 08:30 | head -1 | grep -q '^（离线推算）$' || { echo "FAIL: bazi label"; fail=1; }
+
+# No rule and no service: exit 1 and say so.
+refused 1 "$Z" fortune fingerprint xoxox
+refused 1 "$Z" fortune blood A B
+refused 1 "$Z" fortune horoscope 白羊座 0
+# Bad input.
+refused 2 "$Z" fortune fingerprint xoxo
+refused 2 "$Z" fortune number 1391234567 --kind mobile
+refused 2 "$Z" fortune zodiac 鼠 猫
+refused 2 "$Z" fortune bazi 欧阳修 明 男 2012-05-12 08
+refused 2 "$Z" starsign 13-01
+
+# Online: a local server answers the zodiac form.
+port_file=$(mktemp)
+/usr/bin/python3 - "$port_file" <<'PY' &
+import http.server, sys
+page = '<td><font color=#FF0000>鼠&nbsp;牛</font></td><td valign="middle">六合<br>相配</td>'.encode('gbk')
+class H(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0)))
+        ok = self.path == '/shengxiaopeidui.asp' and body == b'chk=shengxiaopeidui&p5=%CA%F3&p6=%C5%A3&Submit=%BF%EC%CB%D9%C5%E4%B6%D4'
+        self.send_response(200 if ok else 400)
+        self.send_header('Content-Length', str(len(page)))
+        self.end_headers()
+        self.wfile.write(page)
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(('127.0.0.1', 0), H)
+open(sys.argv[1], 'w').write(str(s.server_port))
+s.timeout = 10
+s.handle_request()
+PY
+server=$!
+for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+check "zodiac online" "False 鼠  牛|六合|相配" \
+    "$("$Z" fortune zodiac 鼠 牛 --service "http://127.0.0.1:$(cat "$port_file")" --json | json 'j["offline"], j["text"].replace("\n", "|")')"
+wait $server
+rm -f "$port_file"
+exit $fail

@@ -1,0 +1,180 @@
+// The offline fortune tables and the rules the tools answer from without a
+// service.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/workspace.h"
+#include "base/gbk.h"
+#include "lookups/fortune_tables.h"
+#include "lookups/ganzhi_relations.h"
+#include "lookups/offline_fortune.h"
+#include "store/catalogue.h"
+
+using namespace zudora;
+using namespace zudora::lookups;
+using namespace zudora::lookups::ganzhi;
+
+namespace {
+std::string G(const char *s) { return gbk::G(s); }
+std::string U(const std::string &s) { return gbk::toUtf8(s); }
+
+std::set<std::string> words(const std::string &list) {
+    std::set<std::string> out;
+    std::size_t p = 0;
+    while (p < list.size()) {
+        auto sp = list.find(' ', p);
+        if (sp == std::string::npos) sp = list.size();
+        out.insert(list.substr(p, sp - p));
+        p = sp + 1;
+    }
+    return out;
+}
+} // namespace
+
+TEST(FortuneTablesTest, ConceptionAdvice) {
+    EXPECT_EQ(U(ConceptionAdvice("18", G("小公主"))),
+              "您如果想生个小公主，那么建议您在农历 今年 ：一月 三月   明年：二月 四月 五月 十一月 十二月  怀孕的话机会比较大！");
+    EXPECT_EQ(U(ConceptionMonthsFor("45", G("小王子"))->nextYear),
+              "一月 二月 三月 四月 五月 六月 七月 八月 九月 十月 十一月 十二月");
+    for (auto [age, child] : {std::pair{"17", "小王子"}, {"46", "小公主"}, {"30", ""}, {"030", "小王子"}, {" 30", "小王子"}})
+        EXPECT_EQ(ConceptionAdvice(age, G(child)), "") << age << child;
+
+    // The table's own rules: the two lists of this year name each month once;
+    // next year's lists are the following age's lists of this year.
+    for (int age = 18; age <= 45; ++age) {
+        SCOPED_TRACE(age);
+        auto boy = *ConceptionMonthsFor(std::to_string(age), G("小王子"));
+        auto girl = *ConceptionMonthsFor(std::to_string(age), G("小公主"));
+        auto b = words(boy.thisYear), g = words(girl.thisYear);
+        EXPECT_EQ(b.size() + g.size(), 12u);
+        for (const auto &m : g) EXPECT_EQ(b.count(m), 0u);
+        if (age < 45) {
+            EXPECT_EQ(boy.nextYear, ConceptionMonthsFor(std::to_string(age + 1), G("小王子"))->thisYear);
+            EXPECT_EQ(girl.nextYear, ConceptionMonthsFor(std::to_string(age + 1), G("小公主"))->thisYear);
+        }
+        // Read the other way, every month gives the child whose list holds it.
+        for (int m = 1; m <= 12; ++m) {
+            auto child = ChildOfConceptionMonth(age, m);
+            ASSERT_TRUE(child);
+            const auto &list = *child == G("小王子") ? b : g;
+            EXPECT_EQ(list.size(), words((*child == G("小王子") ? boy : girl).thisYear).size());
+        }
+    }
+    EXPECT_EQ(U(*ChildOfConceptionMonth(18, 1)), "小公主");
+    EXPECT_EQ(U(*ChildOfConceptionMonth(18, 2)), "小王子");
+    EXPECT_EQ(U(*ChildOfConceptionMonth(18, 11)), "小王子");   // "十一月" is not "一月"
+    EXPECT_FALSE(ChildOfConceptionMonth(17, 1));
+    EXPECT_FALSE(ChildOfConceptionMonth(30, 13));
+}
+
+TEST(FortuneTablesTest, StarSigns) {
+    struct Case { int month, day, number; const char *chinese, *english; };
+    const Case cases[] = {
+        {4, 20, 1, "白羊座", "Aries"},      {4, 21, 2, "金牛座", "Taurus"},     {12, 31, 10, "魔蝎座", "Capricorn"},
+        {1, 1, 10, "魔蝎座", "Capricorn"},  {2, 19, 12, "双鱼座", "Pisces"},    {6, 21, 3, "双子座", "Gemini"},
+        {6, 22, 4, "巨蟹座", "Cancer"},     {9, 23, 7, "天平座", "Libra"},      {1, 20, 11, "水瓶座", "Aquarius"},
+        {13, 1, 0, "", ""},                 {0, 0, 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.month) + "-" + std::to_string(c.day));
+        const StarSign s = StarSignOf(c.month, c.day);
+        EXPECT_EQ(s.number, c.number);
+        EXPECT_EQ(U(s.chinese), c.chinese);
+        EXPECT_EQ(s.english, c.english);
+    }
+    // Every real day of the year has a sign.
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 31; ++d) EXPECT_NE(StarSignOf(m, d).number, 0) << m << "-" << d;
+    EXPECT_EQ(StarSignNamed(G("魔蝎座")).english, "Capricorn");
+    EXPECT_EQ(StarSignNamed("Leo").number, 5);
+    EXPECT_EQ(StarSignNamed(G("摩羯座")).number, 0);
+}
+
+TEST(FortuneTablesTest, BranchRelations) {
+    auto rel = [](const char *a, const char *b) {
+        std::string out;
+        for (auto r : BranchRelations(BranchOfAnimal(G(a)), BranchOfAnimal(G(b)))) out += U(RelationName(r)) + " ";
+        return out;
+    };
+    struct Case { const char *a, *b, *want; };
+    const Case cases[] = {
+        {"鼠", "牛", "六合 "},  {"鼠", "马", "六冲 "},  {"鼠", "羊", "六害 "},       {"鼠", "兔", "相刑 "},
+        {"鼠", "猴", "三合 "},  {"鼠", "鸡", "相破 "},  {"鼠", "虎", ""},            {"虎", "猪", "六合 相破 "},
+        {"蛇", "猴", "六合 相刑 相破 "},                {"虎", "蛇", "六害 相刑 "},  {"龙", "龙", "同 自刑 "},
+        {"牛", "狗", "相刑 "},  {"羊", "狗", "相刑 相破 "},                          {"蛇", "猪", "六冲 "},
+        {"马", "马", "同 自刑 "}, {"鼠", "鼠", "同 "},  {"兔", "鸡", "六冲 "},       {"猴", "猪", "六害 "},
+    };
+    for (const auto &c : cases) EXPECT_EQ(rel(c.a, c.b), c.want) << c.a << c.b;
+    // Relations are symmetric.
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 12; ++b) EXPECT_EQ(BranchRelations(a, b), BranchRelations(b, a));
+    EXPECT_EQ(BranchOfAnimal(G("猫")), -1);
+    EXPECT_TRUE(StemsCombine(4, 9));   // 戊癸
+    EXPECT_TRUE(StemsClash(3, 9));     // 丁癸
+    EXPECT_FALSE(StemsClash(4, 10 % 10));
+    EXPECT_EQ(U(TenGodName(Elem::Wood, true, Elem::Water, false)), "正印");
+    EXPECT_EQ(U(TenGodName(Elem::Fire, false, Elem::Water, false)), "七杀");
+}
+
+TEST(FortuneTablesTest, OfflineMatchesNameTheirRelations) {
+    const std::string rm = U(OfflineZodiacMatch(G("鼠"), G("牛")));
+    EXPECT_NE(rm.find("地支关系：六合"), std::string::npos);
+    EXPECT_NE(rm.find("相合的配对"), std::string::npos);
+    EXPECT_NE(U(OfflineZodiacMatch(G("鼠"), G("马"))).find("地支关系：六冲"), std::string::npos);
+    EXPECT_EQ(OfflineZodiacMatch(G("鼠"), G("猫")), "");
+
+    EXPECT_NE(U(OfflineStarMatch(G("白羊座"), G("狮子座"))).find("三合相位"), std::string::npos);   // fire with fire
+    EXPECT_NE(U(OfflineStarMatch(G("白羊座"), G("天平座"))).find("对宫星座"), std::string::npos);
+    EXPECT_NE(U(OfflineStarMatch(G("魔蝎座"), G("白羊座"))).find("四分相位"), std::string::npos);
+    EXPECT_EQ(OfflineStarMatch(G("白羊座"), "x"), "");
+
+    EXPECT_NE(U(OfflineBoyGirl("18", "1")).find("小公主"), std::string::npos);
+    EXPECT_EQ(OfflineBoyGirl("17", "1"), "");
+    EXPECT_EQ(OfflineBoyGirl("18", "01"), "");
+}
+
+TEST(FortuneTablesTest, NumberLuckByTheLastFourDigits) {
+    std::string err;
+    auto db = openMainDatabaseForTools(&err);
+    ASSERT_TRUE(db) << err;
+    struct Case { const char *number; const char *digits; int n; };
+    const Case cases[] = {{"13912345678", "5678", 78}, {"1600", "1600", 80}, {"12345 0081", "0081", 1},
+                          {"7", "7", 7}, {"QQ 10080", "0080", 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        const NumberLuck r = OfflineNumberLuck(c.number, *db);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.digits, c.digits);
+        EXPECT_EQ(r.number, c.n);
+        EXPECT_EQ(r.grade, db->n81(std::to_string(c.n))->jx);
+        EXPECT_NE(U(r.text).find("除以80"), std::string::npos);   // the answer states its rule
+    }
+    EXPECT_FALSE(OfflineNumberLuck("abc", *db).ok);
+}
+
+TEST(FortuneTablesTest, ZodiacYearTexts) {
+    const auto items = ZodiacYearItems();
+    ASSERT_EQ(items.size(), 12u);
+    EXPECT_EQ(U(items[0]), "生肖鼠的2013年的运程 ");
+    EXPECT_EQ(U(items[11]), "生肖猪的2013年的运程 ");
+    EXPECT_EQ(ZodiacYearTextForItem(G("生肖鼠的2013年的运程")), "");   // the blank belongs to the item
+
+    const std::string rat = U(ZodiacYearTextForItem(items[0]));
+    EXPECT_TRUE(rat.starts_with("属鼠人出生年月份\r\n1924年2月5日"));
+    for (int y : {1924, 1936, 1948, 1960, 1972, 1984, 1996, 2008})
+        EXPECT_NE(rat.find("\r\n" + std::to_string(y) + "年"), std::string::npos) << y;
+    EXPECT_EQ(rat.find("\r\n1912年"), std::string::npos);
+    EXPECT_NE(rat.find("2013年生肖鼠事业运：★"), std::string::npos);
+    EXPECT_NE(rat.find("农历二月：乙卯月（阳历：2013年3月5日一2013年4月3日）"), std::string::npos);
+    EXPECT_NE(rat.find("农历十二月：乙丑月（阳历：2014年1月5日一2014年2月3日）"), std::string::npos);
+    EXPECT_EQ(rat.find("\n\n"), std::string::npos);   // CRLF only
+
+    // The readings follow the relations with 巳: the pig clashes, the monkey
+    // combines, the snake meets its own year.
+    EXPECT_NE(U(ZodiacYearText(G("猪"))).find("冲太岁"), std::string::npos);
+    EXPECT_NE(U(ZodiacYearText(G("猴"))).find("六合"), std::string::npos);
+    EXPECT_NE(U(ZodiacYearText(G("蛇"))).find("值太岁"), std::string::npos);
+    EXPECT_EQ(U(ZodiacYearText(G("鼠"))).find("冲太岁"), std::string::npos);
+    EXPECT_EQ(ZodiacYearText(G("猫")), "");
+}
