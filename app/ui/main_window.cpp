@@ -129,7 +129,7 @@ void MainWindow::toolbarEvent(int event) {
     case 0: showPage(0); break;
     case 2: openBirthChart(true); break;
     case 4: showPage(3); break;
-    case 6: runHook("favorites"); break;
+    case 6: if (!runHook("favoritesModal")) runHook("favorites"); break;
     case 8: runHook("dictionary"); break;
     case 10: showPage(4); break;
     case 12: showPage(8); break;

@@ -1,6 +1,8 @@
 #include "app/ui/workbench.h"
 
 #include "app/ui/list_actions.h"
+#include "favorites/ui/favorites_window.h"
+#include "lookups/ui/dictionary_window.h"
 #include "generation/ui/generation_actions.h"
 #include "naming/ui/score_window.h"
 
@@ -11,6 +13,8 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installGenerationActions(*w);
     installListActions(*w);
     installScoreActions(*w);
+    installFavorites(*w);
+    installDictionary(*w);
     return w;
 }
 
