@@ -91,6 +91,7 @@ struct SstLayout {
 SstLayout layOutSst(const std::vector<std::u16string> &strings, std::uint32_t total, std::size_t perBucket) {
     SstLayout sst;
     std::string data;                  // current record's data
+    data.reserve(kMaxRecordData);
     std::uint16_t type = 0x00FC;       // SST, then CONTINUE
     std::size_t recordStart = 0;       // offset of the current record in sst.bytes
     auto flush = [&] {
@@ -151,8 +152,9 @@ std::string directoryEntry(const std::u16string &name, std::uint8_t type, std::u
 // A version 3 compound file (512-byte sectors) holding one stream "Workbook".
 // The stream is at least 4,096 bytes, so it lives in ordinary sectors and no
 // mini stream is needed.
-std::string compoundFile(std::string stream) {
+std::string compoundFile(std::string &&stream) {
     if (stream.size() < 4096) stream.resize(4096, '\0');
+    const auto streamSize = static_cast<std::uint32_t>(stream.size());
     const std::size_t streamSectors = (stream.size() + kSector - 1) / kSector;
     stream.resize(streamSectors * kSector, '\0');
     // FAT and DIFAT sectors count themselves: grow until stable.
@@ -198,9 +200,10 @@ std::string compoundFile(std::string stream) {
     for (std::size_t i = 0; i < 109; ++i) put32(out, i < fat ? firstFat + static_cast<std::uint32_t>(i) : kFree);
 
     out += stream;
+    stream.clear();
 
     std::string dir = directoryEntry(u"Root Entry", 5, 1, kEndOfChain, 0) +
-                      directoryEntry(u"Workbook", 2, kNoStream, 0, static_cast<std::uint32_t>(stream.size()));
+                      directoryEntry(u"Workbook", 2, kNoStream, 0, streamSize);
     while (dir.size() < kSector) dir += directoryEntry(u"", 0, kNoStream, 0, 0);
     out += dir;
 
@@ -268,28 +271,29 @@ std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string
     }
 
     // Cells: every cell refers to a string of the shared table; equal texts
-    // share one entry.
+    // share one entry. The keys point into the table, which outlives them.
     std::vector<std::u16string> strings;
-    std::unordered_map<std::string, std::uint32_t> index;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    index.reserve(table.rows.size() * 2 + table.titles.size());
     std::uint32_t total = 0;
     std::string cells;
+    cells.reserve((table.rows.size() + 1) * columns * 14);
     auto cell = [&](std::size_t row, std::size_t col, const std::string &text) {
         auto [it, fresh] = index.try_emplace(text, static_cast<std::uint32_t>(strings.size()));
         if (fresh) strings.push_back(Utf16OfUtf8(text));
         ++total;
-        std::string d;
-        put16(d, static_cast<std::uint32_t>(row));
-        put16(d, static_cast<std::uint32_t>(col));
-        put16(d, 15);           // the cell XF
-        put32(d, it->second);
-        record(cells, 0x00FD, d);   // LABELSST
+        put16(cells, 0x00FD);   // LABELSST
+        put16(cells, 10);
+        put16(cells, static_cast<std::uint32_t>(row));
+        put16(cells, static_cast<std::uint32_t>(col));
+        put16(cells, 15);       // the cell XF
+        put32(cells, it->second);
     };
     for (std::size_t c = 0; c < table.titles.size(); ++c) cell(0, c, table.titles[c]);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         for (std::size_t c = 0; c < table.rows[r].size(); ++c) cell(r + 1, c, table.rows[r][c]);
         if (progress) progress(r + 1);
     }
-
     // Workbook globals.
     std::string globals;
     record(globals, 0x0809, bof(0x0005));
@@ -357,7 +361,9 @@ std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string
     sheet += cells;
     record(sheet, 0x000A, {});
 
-    return compoundFile(globals + sheet);
+    globals += sheet;
+    sheet.clear();
+    return compoundFile(std::move(globals));
 }
 
 } // namespace zudora::favorites
