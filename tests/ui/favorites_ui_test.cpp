@@ -42,6 +42,7 @@ namespace {
 QStringList answering(const std::function<void()> &action, const QString &saveAs = {},
                       QMessageBox::StandardButton answer = QMessageBox::Ok) {
     QStringList texts;
+    int dialogs = 0;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -53,10 +54,14 @@ QStringList answering(const std::function<void()> &action, const QString &saveAs
             else box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             texts << "dialog:" + dialog->windowTitle();
-            if (saveAs.isEmpty()) {
+            if (saveAs.isEmpty() || ++dialogs > 3) {   // a dialog that keeps refusing is given up
                 dialog->reject();
             } else {
-                dialog->selectFile(saveAs);
+                // Typed into the name box as a user would; the box's text wins
+                // over whatever the folder view still has selected.
+                for (auto *view : dialog->findChildren<QAbstractItemView *>())
+                    if (view->selectionModel()) view->selectionModel()->clear();
+                test::child<QLineEdit>(dialog, "fileNameEdit")->setText(saveAs);
                 static_cast<QDialog *>(dialog)->accept();
             }
         }
