@@ -17,8 +17,9 @@ namespace zudora::lookups {
 // digits ("a b+c" gives a%20b%2Bc; the UTF-8 of 中 gives %E4%B8%AD).
 std::string UrlEncodeUtf8(std::string_view bytes);
 
-// The online fallback: the finished page (bytes as they should be written)
-// of a character text (GBK), or nullopt when it cannot deliver one.
+// The online fallback: the finished page of a character text (GBK), as GBK
+// bytes ready to be written (the browser boxes decode pages as GBK), or
+// nullopt when it cannot deliver one. Called on the GUI thread.
 using OnlineCharacterPage = std::function<std::optional<std::string>(const std::string &gbkText)>;
 void SetOnlineCharacterPage(OnlineCharacterPage fetch);
 

@@ -401,7 +401,7 @@ QWidget *MainWindow::buildHighScorePage() {
     row->addStretch();
     row->addWidget(button(page, "超[吉]筛选", "超吉筛选_高分"));
     row->addWidget(button(page, "超级筛选", "超级筛选_高分"));
-    row->addWidget(button(page, "导出名字", "按钮导出名字_高分"));
+    row->addWidget(button(page, "导出名字", "按钮高分模式导出名字"));
     row->addWidget(button(page, "生成名字", "按钮高分模式生成"));
     lay->addLayout(row);
     return page;

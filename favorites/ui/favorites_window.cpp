@@ -259,10 +259,14 @@ void installFavorites(MainWindow &w) {
         progress->hide();
         if (auto *lay = qobject_cast<QBoxLayout *>(w.centralWidget()->layout())) lay->addWidget(progress);
     }
-    for (const char *name : {"按钮高分模式导出名字", "按钮导出名字_高分"})
-        if (auto *button = w.findChild<QPushButton *>(QString::fromUtf8(name)))
-            QObject::connect(button, &QPushButton::clicked, &w, [&w, progress] {
-                ExportListWithDialog(&w, w.findChild<QTreeWidget *>("超级列表框高分模式"), progress);
+    // "导出名字" of the high-score page and of the combination page (when that
+    // page carries the button).
+    struct Export { const char *button, *list; } exports[] = {{"按钮高分模式导出名字", "超级列表框高分模式"},
+                                                             {"按钮导出名字1", "超级列表框组合模式"}};
+    for (const Export &e : exports)
+        if (auto *button = w.findChild<QPushButton *>(QString::fromUtf8(e.button)))
+            QObject::connect(button, &QPushButton::clicked, &w, [&w, progress, list = e.list] {
+                ExportListWithDialog(&w, w.findChild<QTreeWidget *>(QString::fromUtf8(list)), progress);
             });
 }
 

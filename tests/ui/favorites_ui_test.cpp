@@ -231,7 +231,7 @@ private slots:
     void exportFromPage5ThroughTheDialog() {
         w->showPage(5);
         auto *progress = find<QProgressBar>("进度条导出名字");
-        auto *button = find<QPushButton>("按钮导出名字_高分");
+        auto *button = find<QPushButton>("按钮高分模式导出名字");
         // Cancel: nothing written, the bar stays shown.
         QCOMPARE(answering([&] { button->click(); }), QStringList{"dialog:导出资料"});
         QVERIFY(progress->isVisible());
