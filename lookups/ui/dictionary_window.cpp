@@ -152,6 +152,7 @@ void installDictionary(MainWindow &w) {
         browser->setObjectName("超文本浏览框2");
         browser->setOpenLinks(false);
         auto *lay = new QVBoxLayout(page);
+        lay->setContentsMargins(0, 24, 0, 0);   // room for the usage hint above the pages
         lay->addWidget(group);
         lay->addWidget(browser, 1);
         auto look = [&w, edit, browser] { browser->setHtml(CharacterPageHtml(w, edit->text())); };

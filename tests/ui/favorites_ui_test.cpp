@@ -314,6 +314,12 @@ private slots:
         test::child<QPushButton>(page, "按钮查字典")->click();
         QVERIFY(test::child<QTextBrowser>(page, "超文本浏览框2")->toPlainText().contains("hán"));
         QVERIFY(page->findChild<QGroupBox *>("分组框20"));
+        if (qEnvironmentVariableIsSet("ZUDORA_SHOTS")) {
+            w->showPage(4);
+            find<QListWidget>("卷帘式菜单1")->setCurrentRow(8);
+            QTest::qWait(50);
+            w->grab().save(shot("dictionary_quick_search.png"));
+        }
 
         ui::ScoreWindow score(state.dataDir(), gbk::G("王子涵"), gbk::G("王"));
         auto *third = test::child<QPushButton>(&score, "名二");
