@@ -13,6 +13,7 @@
 #include "app/workspace.h"
 #include "cli/command.h"
 #include "cli/screening_options.h"
+#include "favorites/table_export.h"
 #include "generation/driver.h"
 #include "store/schema.h"
 
@@ -57,6 +58,8 @@ int run(const cli::Args &args) {
                        : mode == "star"  ? GenerationMode::Star
                                          : GenerationMode::None;
     if (m == GenerationMode::None) return fail(2, usage);
+    const std::string output = cli::option(args, "--output");   // the list as .xls, .xlsx or .csv
+    if (!output.empty() && !favorites::TableFormatOf(output)) return fail(2, "--output 须为 .xls、.xlsx 或 .csv 文件");
 
     BabyProfile p;
     p.surname = *surname;
@@ -102,6 +105,8 @@ int run(const cli::Args &args) {
     GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
     out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
     if (!out.conflictMessage.empty()) std::fprintf(stderr, "%s\n", U(out.conflictMessage).c_str());
+    if (!output.empty() && !favorites::WriteTable(favorites::HighScoreTable(out.names), output, &err))
+        return fail(1, err);
 
     if (cli::hasFlag(args, "--json")) {
         std::string s = "{\"mode\":" + cli::jsonString(mode) + ",\"seed\":" + std::to_string(seed) +

@@ -129,7 +129,7 @@ void MainWindow::toolbarEvent(int event) {
     case 0: showPage(0); break;
     case 2: openBirthChart(true); break;
     case 4: showPage(3); break;
-    case 6: runHook("favorites"); break;
+    case 6: if (!runHook("favoritesModal")) runHook("favorites"); break;
     case 8: runHook("dictionary"); break;
     case 10: showPage(4); break;
     case 12: showPage(8); break;
@@ -401,7 +401,7 @@ QWidget *MainWindow::buildHighScorePage() {
     row->addStretch();
     row->addWidget(button(page, "超[吉]筛选", "超吉筛选_高分"));
     row->addWidget(button(page, "超级筛选", "超级筛选_高分"));
-    row->addWidget(button(page, "导出名字", "按钮导出名字_高分"));
+    row->addWidget(button(page, "导出名字", "按钮高分模式导出名字"));
     row->addWidget(button(page, "生成名字", "按钮高分模式生成"));
     lay->addLayout(row);
     return page;

@@ -3,6 +3,8 @@
 #include "app/ui/list_actions.h"
 #include "app/ui/skin_window.h"
 #include "calendar/ui/lunar_clock_window.h"
+#include "favorites/ui/favorites_window.h"
+#include "lookups/ui/dictionary_window.h"
 #include "generation/ui/generation_actions.h"
 #include "generation/ui/screening_tools.h"
 #include "lookups/ui/fortune_tools.h"
@@ -19,6 +21,8 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installSkins(*w);
     installScreeningTools(*w);
     installFortuneTools(*w);
+    installFavorites(*w);
+    installDictionary(*w);
     return w;
 }
 

@@ -2,11 +2,16 @@
 #pragma once
 #include <QString>
 
+#include "favorites/xls_writer.h"
+
 class QTreeWidget;
 class QProgressBar;
 class QWidget;
 
 namespace zudora::ui {
+
+// The list's column titles and the texts of its rows, as exported.
+favorites::SheetTable TableOfList(QTreeWidget *list);
 
 // Writes every row of `list` (column titles as the header row) to `fileName`;
 // the format follows the extension (.xls, .xlsx, .csv). Drives `progress`

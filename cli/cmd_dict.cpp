@@ -1,0 +1,90 @@
+// `zudora dict CHAR [--json]`: the dictionary entry of one character.
+#include <cmath>
+#include <cstdio>
+
+#include "app/workspace.h"
+#include "base/gbk.h"
+#include "cli/command.h"
+
+using namespace zudora;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+// Stored explanations are small HTML fragments: line breaks for <br>, other
+// tags dropped, the common entities read.
+std::string plain(const std::string &html) {
+    std::string out;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '<') {
+            std::size_t end = html.find('>', i);
+            if (end == std::string::npos) break;
+            std::string tag = html.substr(i + 1, end - i - 1);
+            if (tag == "br" || tag == "br/" || tag == "br /" || tag == "p" || tag == "/p") out += '\n';
+            i = end;
+        } else if (html.compare(i, 6, "&nbsp;") == 0) {
+            out += ' ', i += 5;
+        } else if (html.compare(i, 4, "&lt;") == 0) {
+            out += '<', i += 3;
+        } else if (html.compare(i, 4, "&gt;") == 0) {
+            out += '>', i += 3;
+        } else if (html.compare(i, 5, "&amp;") == 0) {
+            out += '&', i += 4;
+        } else {
+            out += html[i];
+        }
+    }
+    return out;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v == std::floor(v) ? "%.0f" : "%g", v);
+    return buf;
+}
+
+int run(const cli::Args &args) {
+    const cli::Args pos = cli::positional(args, {});
+    if (pos.size() != 1) {
+        std::fprintf(stderr, "用法: zudora dict 汉字 [--json]\n");
+        return 2;
+    }
+    std::string err;
+    auto zi = gbk::fromUtf8(pos[0], &err);
+    if (!zi) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+    std::erase(*zi, ' ');
+    if (zi->empty()) {
+        std::fprintf(stderr, "用法: zudora dict 汉字 [--json]\n");
+        return 2;
+    }
+    auto db = openMainDatabaseForTools(&err);
+    if (!db) {
+        std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
+        return 1;
+    }
+    auto row = db->dictionaryEntry(*zi);
+    if (!row) {
+        std::fprintf(stderr, "字典里没有“%s”\n", U(*zi).c_str());
+        return 1;
+    }
+    if (cli::hasFlag(args, "--json")) {
+        std::printf("{\"zi\":%s,\"pinyin\":%s,\"bushou\":%s,\"bihua\":%s,\"wubi\":%s,\"jijie\":%s,\"xiangjie\":%s}\n",
+                    cli::jsonString(U(row->zi)).c_str(), cli::jsonString(U(row->pinyin)).c_str(),
+                    cli::jsonString(U(row->bushou)).c_str(), number(row->bihua).c_str(),
+                    cli::jsonString(U(row->wubi)).c_str(), cli::jsonString(U(row->jijie)).c_str(),
+                    cli::jsonString(U(row->xiangjie)).c_str());
+        return 0;
+    }
+    std::printf("%s  拼音 %s  部首 %s  笔画 %s  五笔 %s\n\n%s\n\n%s\n", U(row->zi).c_str(), U(row->pinyin).c_str(),
+                U(row->bushou).c_str(), number(row->bihua).c_str(), U(row->wubi).c_str(), plain(U(row->jijie)).c_str(),
+                plain(U(row->xiangjie)).c_str());
+    return 0;
+}
+
+cli::Command reg{"dict", "汉字 [--json]  查字典", run};
+
+} // namespace

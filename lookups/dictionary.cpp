@@ -1,0 +1,93 @@
+#include "lookups/dictionary.h"
+
+#include <fstream>
+#include <mutex>
+
+#include "base/gbk.h"
+#include "naming/char_tables.h"
+#include "naming/score_report.h"
+
+namespace fs = std::filesystem;
+
+namespace zudora::lookups {
+namespace {
+
+std::mutex onlineMutex;
+OnlineCharacterPage &onlinePage() {
+    static OnlineCharacterPage fetch;
+    return fetch;
+}
+
+bool safeByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '*' || c == ',' ||
+           c == '-' || c == '.' || c == '/' || c == '@' || c == '_';
+}
+
+} // namespace
+
+std::string UrlEncodeUtf8(std::string_view bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char c : bytes) {
+        if (safeByte(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void SetOnlineCharacterPage(OnlineCharacterPage fetch) {
+    std::lock_guard lock(onlineMutex);
+    onlinePage() = std::move(fetch);
+}
+
+fs::path DefaultCharacterPageFile() {
+    std::error_code ec;
+    return fs::temp_directory_path(ec) / "temp单字.htm";
+}
+
+std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie) {
+    return "<html>" + jijie + "\r\n" + xiangjie + "</html>";
+}
+
+std::string MissingCharacterPage(const std::string &gbkText) {
+    std::string page = gbk::G("<html><body><p>字典里没有“") + naming::HtmlEscapeGbk(gbkText) + gbk::G("”的解释。");
+    if (naming::SplitCharacters(gbkText).size() > 1) page += gbk::G("请一次查一个字。");
+    return page + "</p></body></html>";
+}
+
+fs::path LookupCharacterPage(store::MainDb &db, std::string_view gbkText, fs::path resultPath, std::string *error) {
+    std::string text(gbkText);
+    std::erase(text, ' ');
+    if (text.empty()) return {};
+    if (resultPath.empty()) resultPath = DefaultCharacterPageFile();
+
+    std::string page;
+    auto row = db.dictionaryEntry(text);
+    if (row && (!row->jijie.empty() || !row->xiangjie.empty())) {
+        page = LocalCharacterPage(row->jijie, row->xiangjie);
+    } else {
+        OnlineCharacterPage fetch;
+        {
+            std::lock_guard lock(onlineMutex);
+            fetch = onlinePage();
+        }
+        std::optional<std::string> online = fetch ? fetch(text) : std::nullopt;
+        page = online ? *online : MissingCharacterPage(text);
+    }
+    std::ofstream out(resultPath, std::ios::binary | std::ios::trunc);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    if (!out) {
+        if (error) *error = "无法写入 " + resultPath.string();
+        return {};
+    }
+    return resultPath;
+}
+
+} // namespace zudora::lookups

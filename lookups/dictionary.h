@@ -1,0 +1,42 @@
+// The character dictionary: one character's page from the table 字典 (its
+// short and detailed explanations), written to a temporary file for a browser
+// box. A character the table does not explain goes to the online dictionary
+// when one is set, else to a short page saying the dictionary lacks it.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/catalogue.h"
+
+namespace zudora::lookups {
+
+// Every byte outside * , - . / 0-9 @ A-Z _ a-z as "%" and two upper-case hex
+// digits ("a b+c" gives a%20b%2Bc; the UTF-8 of 中 gives %E4%B8%AD).
+std::string UrlEncodeUtf8(std::string_view bytes);
+
+// The online fallback: the finished page of a character text (GBK), as GBK
+// bytes ready to be written (the browser boxes decode pages as GBK), or
+// nullopt when it cannot deliver one. Called on the GUI thread.
+using OnlineCharacterPage = std::function<std::optional<std::string>(const std::string &gbkText)>;
+void SetOnlineCharacterPage(OnlineCharacterPage fetch);
+
+// temp单字.htm in the system's temporary folder.
+std::filesystem::path DefaultCharacterPageFile();
+
+// "<html>" jijie "\r\n" xiangjie "</html>", the texts as stored (GBK).
+std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie);
+
+// The page of a text the dictionary cannot explain; the text is HTML-escaped.
+std::string MissingCharacterPage(const std::string &gbkText);
+
+// Writes the page of a character (blanks removed) and returns its path: the
+// table's explanations when it has any, else the online page, else the
+// missing page. A blank text writes nothing and gives the empty path; so does
+// a page that cannot be written (the reason, UTF-8, in `error`).
+std::filesystem::path LookupCharacterPage(store::MainDb &db, std::string_view gbkText,
+                                          std::filesystem::path resultPath = {}, std::string *error = nullptr);
+
+} // namespace zudora::lookups

@@ -1,0 +1,169 @@
+#include "lookups/ui/dictionary_window.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include "app/ui/main_window.h"
+#include "app/ui/qt_text.h"
+#include "lookups/dictionary.h"
+#include "naming/ui/score_window.h"
+
+namespace zudora::ui {
+namespace {
+
+QPushButton *makeButton(QWidget *parent, const char *text, const char *name) {
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+} // namespace
+
+QString CharacterPageHtml(MainWindow &w, const QString &text) {
+    std::string error;
+    auto chars = g(text, &error);
+    if (!chars) return QString::fromUtf8("<p>%1</p>").arg(QString::fromStdString(error).toHtmlEscaped());
+    if (!w.state().mainDb) return QString::fromUtf8("<p>主数据库没有打开，无法查字典。</p>");
+    auto file = lookups::LookupCharacterPage(*w.state().mainDb, *chars, {}, &error);
+    if (file.empty()) return error.empty() ? QString() : QString::fromStdString(error).toHtmlEscaped();
+    return readGbkPage(file);
+}
+
+DictionaryWindow::DictionaryWindow(MainWindow &main, QWidget *parent) : QWidget(parent, Qt::Window), main_(main) {
+    setObjectName("DictionaryWindow");
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName("超文本浏览框1");
+    browser_->setOpenLinks(false);
+    back_ = makeButton(this, "后退", "超级按钮后退");
+    forward_ = makeButton(this, "前进", "超级按钮前进");
+    auto *print = makeButton(this, "打印", "超级按钮打印");
+    auto *close = makeButton(this, "关闭", "超级按钮关闭");
+    auto *searchButton = makeButton(this, "搜索汉字", "超级按钮搜索汉字");
+
+    search_ = new QGroupBox(QString::fromUtf8("搜索汉字"), this);
+    search_->setObjectName("分组框1");
+    edit_ = new QLineEdit(search_);
+    edit_->setObjectName("编辑框1");
+    edit_->setMaxLength(20);
+    auto *ok = makeButton(search_, "确定", "按钮确定");
+    auto *cancel = makeButton(search_, "取消", "按钮取消");
+    auto *sl = new QHBoxLayout(search_);
+    sl->addWidget(edit_, 1);
+    sl->addWidget(ok);
+    sl->addWidget(cancel);
+
+    auto *bar = new QHBoxLayout;
+    for (QPushButton *b : {back_, forward_, print, searchButton, close}) bar->addWidget(b);
+    bar->addStretch();
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addWidget(search_);
+    lay->addWidget(browser_, 1);
+
+    connect(back_, &QPushButton::clicked, this, &DictionaryWindow::back);
+    connect(forward_, &QPushButton::clicked, this, &DictionaryWindow::forward);
+    connect(print, &QPushButton::clicked, this, &DictionaryWindow::print);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(searchButton, &QPushButton::clicked, this, [this] {
+        search_->show();
+        edit_->setFocus();
+        edit_->selectAll();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { lookUp(edit_->text()); });
+    connect(edit_, &QLineEdit::returnPressed, this, [this] { lookUp(edit_->text()); });
+    connect(cancel, &QPushButton::clicked, search_, &QWidget::hide);
+
+    updateButtons();
+    resize(720, 560);
+}
+
+DictionaryWindow::~DictionaryWindow() = default;
+
+void DictionaryWindow::lookUp(const QString &text) {
+    show(CharacterPageHtml(main_, text));
+    search_->hide();
+}
+
+void DictionaryWindow::show(const QString &html) {
+    // A new page drops the pages ahead of the current one, as a browser does.
+    history_.resize(static_cast<std::size_t>(at_ + 1));
+    history_.push_back(html);
+    at_ = static_cast<int>(history_.size()) - 1;
+    browser_->setHtml(html);
+    updateButtons();
+}
+
+void DictionaryWindow::back() {
+    if (!canGoBack()) return;
+    browser_->setHtml(history_[static_cast<std::size_t>(--at_)]);
+    updateButtons();
+}
+
+void DictionaryWindow::forward() {
+    if (!canGoForward()) return;
+    browser_->setHtml(history_[static_cast<std::size_t>(++at_)]);
+    updateButtons();
+}
+
+QString DictionaryWindow::shownHtml() const { return at_ >= 0 ? history_[static_cast<std::size_t>(at_)] : QString(); }
+
+void DictionaryWindow::updateButtons() {
+    back_->setEnabled(canGoBack());
+    forward_->setEnabled(canGoForward());
+}
+
+void DictionaryWindow::print() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() == QDialog::Accepted) browser_->print(printer_.get());
+}
+
+void installDictionary(MainWindow &w) {
+    w.setHook("dictionary", [](MainWindow &m) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<DictionaryWindow *>(top); d && d->isVisible()) {
+                d->raise();
+                d->activateWindow();
+                return;
+            }
+        auto *window = new DictionaryWindow(m, &m);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->QWidget::show();
+    });
+
+    // The fun-tools quick search: 编辑框2 and "查字典", the page in 超文本浏览框2.
+    if (auto *page = w.findChild<QWidget *>("高级选择夹2_8")) {
+        auto *group = new QGroupBox(QString::fromUtf8("汉字字典"), page);
+        group->setObjectName("分组框20");
+        auto *edit = new QLineEdit(group);
+        edit->setObjectName("编辑框2");
+        edit->setMaxLength(20);
+        auto *button = makeButton(group, "查字典", "按钮查字典");
+        auto *gl = new QHBoxLayout(group);
+        gl->addWidget(edit, 1);
+        gl->addWidget(button);
+        auto *browser = new QTextBrowser(page);
+        browser->setObjectName("超文本浏览框2");
+        browser->setOpenLinks(false);
+        auto *lay = new QVBoxLayout(page);
+        lay->setContentsMargins(0, 24, 0, 0);   // room for the usage hint above the pages
+        lay->addWidget(group);
+        lay->addWidget(browser, 1);
+        auto look = [&w, edit, browser] { browser->setHtml(CharacterPageHtml(w, edit->text())); };
+        QObject::connect(button, &QPushButton::clicked, &w, look);
+        QObject::connect(edit, &QLineEdit::returnPressed, &w, look);
+    }
+
+    setCharacterPageLookup([&w](const std::string &gbkChar) -> std::filesystem::path {
+        if (!w.state().mainDb) return {};
+        return lookups::LookupCharacterPage(*w.state().mainDb, gbkChar);
+    });
+}
+
+} // namespace zudora::ui

@@ -1,0 +1,127 @@
+// The character dictionary page and the URL encoder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/workspace.h"
+#include "base/gbk.h"
+#include "lookups/dictionary.h"
+#include "store/schema.h"
+#include "store/sqlite.h"
+
+using namespace zudora;
+using namespace zudora::lookups;
+using gbk::G;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class Dictionary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zudora-dict-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(store::createDatabase(dir / "data.dll", store::kMainSchema));
+        db = store::MainDb::open(dir / "data.dll");
+        auto &c = db->connection();
+        auto row = [&](int id, const char *zi, const char *jijie, const char *xiangjie) {
+            ASSERT_TRUE(c.prepare("INSERT INTO 字典(id,zi,jijie,xiangjie) VALUES (?,?,?,?)")
+                            .bind(1, id).bind(2, zi).bind(3, jijie).bind(4, xiangjie).run());
+        };
+        row(1, "涵", "<b>涵</b><br>拼音：hán", "包容；沉浸");
+        row(2, "丂", "", "");   // listed, but nothing to explain
+    }
+    void TearDown() override {
+        SetOnlineCharacterPage({});
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    std::unique_ptr<store::MainDb> db;
+};
+
+} // namespace
+
+TEST(UrlEncodeUtf8, SafeSetAndEverythingElse) {
+    struct { std::string in, out; } cases[] = {
+        {"a b+c", "a%20b%2Bc"},
+        {"\xE4\xB8\xAD", "%E4%B8%AD"},
+        {"*,-./09@AZ_az", "*,-./09@AZ_az"},
+        {":;<=>?[\\]^`{|}~!\"#$%&'()", "%3A%3B%3C%3D%3E%3F%5B%5C%5D%5E%60%7B%7C%7D%7E%21%22%23%24%25%26%27%28%29"},
+        {std::string("\x01\x0F\x10\xFF", 4), "%01%0F%10%FF"},
+        {"", ""},
+    };
+    for (auto &c : cases) EXPECT_EQ(UrlEncodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST_F(Dictionary, ListedCharacterShowsItsExplanations) {
+    fs::path page = LookupCharacterPage(*db, G(" 涵 "), dir / "p.htm");
+    ASSERT_EQ(page, dir / "p.htm");
+    EXPECT_EQ(gbk::toUtf8(readAll(page)), "<html><b>涵</b><br>拼音：hán\r\n包容；沉浸</html>");
+}
+
+TEST_F(Dictionary, MissingCharacterSaysSoUntilAnOnlinePageIsThere) {
+    // Not in the table, and listed without any explanation: both say so, with
+    // the typed text escaped.
+    for (const char *text : {"龘", "丂", "<b>x"}) {
+        fs::path page = LookupCharacterPage(*db, G(text), dir / "p.htm");
+        ASSERT_FALSE(page.empty());
+        const std::string html = gbk::toUtf8(readAll(page));
+        EXPECT_NE(html.find("字典里没有"), std::string::npos) << html;
+        EXPECT_EQ(html.find("<b>x"), std::string::npos) << html;
+    }
+    EXPECT_NE(gbk::toUtf8(readAll(dir / "p.htm")).find("&lt;b&gt;x"), std::string::npos);
+
+    // With an online source set, a character the table lacks goes to it; a
+    // listed one never does.
+    std::vector<std::string> asked;
+    SetOnlineCharacterPage([&](const std::string &text) -> std::optional<std::string> {
+        asked.push_back(text);
+        if (text == G("龘")) return std::string("<html>online</html>");
+        return std::nullopt;
+    });
+    EXPECT_EQ(readAll(LookupCharacterPage(*db, G("龘"), dir / "p.htm")), "<html>online</html>");
+    EXPECT_NE(gbk::toUtf8(readAll(LookupCharacterPage(*db, G("龖"), dir / "p.htm"))).find("字典里没有"),
+              std::string::npos);
+    LookupCharacterPage(*db, G("涵"), dir / "p.htm");
+    EXPECT_EQ(asked, (std::vector<std::string>{G("龘"), G("龖")}));
+}
+
+TEST_F(Dictionary, BlankInputWritesNothingAndDefaultFileIsReused) {
+    EXPECT_TRUE(LookupCharacterPage(*db, "", dir / "blank.htm").empty());
+    EXPECT_TRUE(LookupCharacterPage(*db, "   ", dir / "blank.htm").empty());
+    EXPECT_FALSE(fs::exists(dir / "blank.htm"));
+
+    // Two lookups in a row: the same temporary file, the second page replaces the first.
+    fs::path first = LookupCharacterPage(*db, G("涵"));
+    fs::path second = LookupCharacterPage(*db, G("龘"));
+    EXPECT_EQ(first, DefaultCharacterPageFile());
+    EXPECT_EQ(second, first);
+    EXPECT_NE(gbk::toUtf8(readAll(second)).find("龘"), std::string::npos);
+
+    // An unwritable result path: no page, and why.
+    std::string error;
+    EXPECT_TRUE(LookupCharacterPage(*db, G("涵"), dir / "missing" / "p.htm", &error).empty());
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(DictionaryData, ShippedTableExplainsHan) {
+    auto db = openMainDatabaseForTools();
+    ASSERT_TRUE(db);
+    auto row = db->dictionaryEntry(G("涵"));
+    ASSERT_TRUE(row);
+    const fs::path file = fs::temp_directory_path() / ("zudora-han-" + std::to_string(::getpid()) + ".htm");
+    ASSERT_EQ(LookupCharacterPage(*db, G("涵"), file), file);
+    EXPECT_EQ(readAll(file), LocalCharacterPage(row->jijie, row->xiangjie));
+    EXPECT_NE(gbk::toUtf8(readAll(file)).find("hán"), std::string::npos);
+    fs::remove(file);
+}
