@@ -2,6 +2,7 @@
 
 #include "app/ui/list_actions.h"
 #include "generation/ui/generation_actions.h"
+#include "generation/ui/name_tools.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -11,6 +12,7 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installGenerationActions(*w);
     installListActions(*w);
     installScoreActions(*w);
+    installNameTools(*w);
     return w;
 }
 
