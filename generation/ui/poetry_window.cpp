@@ -467,6 +467,7 @@ void PoetryWindow::webSearch() {
 }
 
 void PoetryWindow::closeEvent(QCloseEvent *e) {
+    state_.stopFlag = true;
     stopWorker();
     clearBoxes();
     if (main_) {
