@@ -140,6 +140,21 @@ private slots:
         QVERIFY(state.stopFlag);
     }
 
+    // Closing during generation stops the worker and destroys the window at once.
+    void closingThePoetryWindowDuringGenerationStopsTheWorker() {
+        auto *win = openFrom<ui::PoetryWindow>("单选框诗词模式", "PoetryWindow");
+        QVERIFY(win);
+        QString pool;
+        for (char16_t c = u'一'; pool.size() < 150; ++c) pool += QChar(c);   // about 20,000 names
+        test::child<QLineEdit>(win, "编辑框诗内容")->setText(pool);
+        test::child<QPushButton>(win, "按钮_诗词模式生成")->click();
+        QPointer<QWidget> guard(win);
+        win->close();
+        QVERIFY(state.stopFlag);
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(w->isVisible());
+    }
+
     void nicknameWindowRunsAndSortsByGrade() {
         auto *win = openFrom<ui::NicknameWindow>("单选框起小名", "NicknameWindow");
         QVERIFY(win);
