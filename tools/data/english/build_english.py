@@ -103,13 +103,25 @@ def transliterator():
 
     def spell(name, female):
         s = name.lower()
-        s = s.replace('ph', 'f').replace('ck', 'k').replace('qu', 'kw').replace('q', 'k')
+        s = re.sub(r'que$', 'k', s)
+        s = s.replace('rh', 'r').replace('wh', 'w').replace('ph', 'f').replace('ck', 'k').replace('qu', 'kw').replace('q', 'k')
+        s = re.sub(r'ch(?=[^aeiouy])', 'k', s)        # Chr-, Chl- read k
         s = re.sub(r'c(?=[eiy])', 's', s).replace('ch', '\x01').replace('c', 'k').replace('\x01', 'ch')
         s = re.sub(r'([bdfgklmnprstvz])\1', r'\1', s)
         s = re.sub(r'gh', 'g', s)
         if len(s) > 3 and s.endswith('e') and s[-2] not in 'aeiouy':
             s = s[:-1]
+        s = re.sub(r'(?<=[aeiou])h$', '', s)           # a final h after a vowel is silent
         s = re.sub(r'y(?![aeiou])', 'i', s)
+        # Vowel pairs read as one vowel; i or e before a or o begins a new syllable (ya, yo).
+        s = re.sub(r'ie$', 'i', s)
+        s = re.sub(r'ue$', 'u', s)
+        s = re.sub(r'eau', 'o', s)
+        s = re.sub(r'(ai|ay|ei|ey)', 'e', s)
+        s = re.sub(r'(ee|ea)', 'i', s)
+        s = re.sub(r'(au|aw|ou|oa)', 'o', s)
+        s = re.sub(r'oo', 'u', s)
+        s = re.sub(r'(?<=[a-z])i(?=a[^nm]|a$|o)', 'iy', s)
         out = []
         i = 0
         while i < len(s):
@@ -117,9 +129,7 @@ def transliterator():
             j = i + len(onset)
             if j < len(s) and s[j] in 'aeiou':
                 v = s[j]
-                k = j + 1
-                while k < len(s) and s[k] in 'aeiou':
-                    k += 1
+                k = j + 1   # a vowel left after the pairs above begins the next syllable
                 nasal = k < len(s) and s[k] in 'nm' and (k + 1 == len(s) or s[k + 1] not in 'aeiou')
                 cell = table[onset].get(v + 'n' if nasal else v, '-')
                 if cell == '-':
@@ -129,11 +139,12 @@ def transliterator():
                 i = k + (1 if nasal else 0)
             elif onset:
                 cell = table[onset]['alone']
-                if cell != '-':
+                # r and l together, or r at the end after a vowel, give one 尔.
+                if cell != '-' and not (cell == '尔' and out and out[-1] == '尔'):
                     out.append(cell)
                 i = j
             else:
-                i += 1  # a letter no rule reads (h after a vowel, w, …)
+                i += 1  # a letter no rule reads
         text = ''.join(out)
         if female and text:
             text = ''.join(fem.get(ch, ch) for ch in text)
