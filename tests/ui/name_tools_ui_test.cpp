@@ -22,6 +22,7 @@
 #include "generation/ui/name_tools.h"
 #include "generation/ui/poetry_window.h"
 #include "naming/numerology.h"
+#include "naming/ui/score_window.h"
 #include "test_util.h"
 
 using namespace zudora;
@@ -116,6 +117,22 @@ private slots:
         QCOMPARE(results->topLevelItem(row)->text(8), QString("仄平"));
         QCOMPARE(results->topLevelItem(row)->text(9),
                  QString("月：床前看月光（李白《静夜思》）；光：床前看月光（李白《静夜思》）"));
+
+        // A double-click opens the score report of the full name.
+        QString scored;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *sw = qobject_cast<ui::ScoreWindow *>(QApplication::activeModalWidget())) {
+                scored = QString::fromStdString(gbk::toUtf8(state.selectedName));
+                sw->reject();
+            }
+        });
+        closer.start();
+        emit results->itemDoubleClicked(results->topLevelItem(row), 1);
+        closer.stop();
+        QCOMPARE(scored, QString("王月光"));
+        QVERIFY(QFile::exists(QString::fromStdString((state.dataDir() / "mzpf.htm").string())));
 
         // 收藏所选 hands the selected name to the favorites hook.
         QString collected;
