@@ -93,6 +93,8 @@ bool buildPoemSummaries(Connection &db, std::string *error) {
 DROP TABLE IF EXISTS 诗词诗人;
 CREATE TABLE 诗词诗人 (朝代 TEXT, 首行 INTEGER, 诗人 TEXT, PRIMARY KEY (朝代, 首行)) WITHOUT ROWID;
 INSERT INTO 诗词诗人 SELECT 朝代, MIN(rowid), 诗人 FROM 诗词 GROUP BY 朝代, 诗人;
+DROP TABLE IF EXISTS 诗词标题;
+CREATE TABLE 诗词标题 (诗人 TEXT PRIMARY KEY, 诗名 TEXT) WITHOUT ROWID;
 DROP TABLE IF EXISTS 诗词字;
 CREATE TABLE 诗词字 (字 TEXT PRIMARY KEY, 诗数 INTEGER, 行 BLOB) WITHOUT ROWID;
 )SQL",
@@ -113,6 +115,25 @@ CREATE TABLE 诗词字 (字 TEXT PRIMARY KEY, 诗数 INTEGER, 行 BLOB) WITHOUT 
             return false;
         }
     }
+    // Each poet's distinct titles in table order, one text joined by line breaks.
+    {
+        std::unordered_map<std::string, std::pair<std::string, std::unordered_set<std::string>>> titles;
+        auto st = db.prepare("SELECT 诗人, 诗名 FROM 诗词 ORDER BY rowid");
+        while (st.next()) {
+            std::string title = st.text("诗名");
+            if (title.find('\n') != std::string::npos) continue;
+            auto &[joined, seen] = titles[st.text("诗人")];
+            if (seen.insert(title).second) joined += (joined.empty() ? "" : "\n") + title;
+        }
+        for (auto &[poet, entry] : titles) {
+            auto ins = db.prepare("INSERT INTO 诗词标题 (诗人, 诗名) VALUES (?, ?)");
+            ins.bind(1, poet).bind(2, entry.first);
+            if (!ins.run()) {
+                if (error) *error = db.lastError();
+                return false;
+            }
+        }
+    }
     for (auto &[ch, rows] : lists) {
         auto ins = db.prepare("INSERT INTO 诗词字 (字, 诗数, 行) VALUES (?, ?, ?)");
         ins.bind(1, ch).bind(2, static_cast<long long>(rows.size())).bindBlob(3, encodeRowList(rows));
@@ -125,7 +146,8 @@ CREATE TABLE 诗词字 (字 TEXT PRIMARY KEY, 诗数 INTEGER, 行 BLOB) WITHOUT 
 }
 
 PoemsDb::PoemsDb(MainDb &db) : db_(db) {
-    summaries_ = tableExists(db_.connection(), "诗词诗人") && tableExists(db_.connection(), "诗词字");
+    summaries_ = tableExists(db_.connection(), "诗词诗人") && tableExists(db_.connection(), "诗词标题") &&
+                 tableExists(db_.connection(), "诗词字");
 }
 
 std::vector<std::string> PoemsDb::poetsOfDynasty(const std::string &dynasty, bool like) {
@@ -145,7 +167,19 @@ std::vector<std::string> PoemsDb::poetsOfDynasty(const std::string &dynasty, boo
 
 std::vector<std::string> PoemsDb::titlesOfPoet(const std::string &poet, bool like) {
     auto &c = db_.connection();
-    // The exact form walks the index 诗词_诗人 (诗人, ID, 诗名) alone.
+    if (summaries_ && !like) {
+        std::vector<std::string> out;
+        auto st = c.prepare("SELECT 诗名 FROM 诗词标题 WHERE 诗人 = ?");
+        st.bind(1, u8(poet));
+        if (!st.next()) return out;
+        const std::string all = g(st.text("诗名"));
+        for (std::size_t pos = 0; pos <= all.size();) {
+            const std::size_t nl = std::min(all.find('\n', pos), all.size());
+            out.push_back(all.substr(pos, nl - pos));
+            pos = nl + 1;
+        }
+        return out;
+    }
     auto st = c.prepare(like ? "SELECT 诗名 FROM 诗词 WHERE 诗人 LIKE ? ESCAPE '\\' ORDER BY ID"
                              : "SELECT 诗名 FROM 诗词 WHERE 诗人 = ? ORDER BY ID");
     st.bind(1, like ? "%" + escapeLike(u8(poet)) + "%" : u8(poet));

@@ -2,10 +2,11 @@
 // of a poet, one poem, and poems holding given characters. Texts in and out are
 // GBK; values are always bound.
 //
-// The build adds two helpers to the main database (buildPoemSummaries), and
-// the index 诗词_诗人 covers (诗人, ID, 诗名) so a poet's titles need no row:
+// The build adds three helpers to the main database (buildPoemSummaries):
 //   诗词诗人  one row per dynasty and poet with the row of the poet's first poem
 //            in that dynasty, so the poets of 宋 (146,978 poems) are one range;
+//   诗词标题  per poet the distinct titles in table order, one text joined by
+//            line breaks, so the 6,400 titles of 陆游 are one row;
 //   诗词字    per character, the rows of the poems that hold it (ascending,
 //            as varint deltas), so a character search intersects a few lists.
 // A database built before them still answers every query, only slower.

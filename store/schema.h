@@ -19,7 +19,7 @@ CREATE TABLE IF NOT EXISTS 姓氏起源 (ID INTEGER PRIMARY KEY, 姓氏 TEXT, �
 // Indexes are made after the rows are loaded (faster build).
 inline constexpr const char *kMainIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS 诗词_朝代 ON 诗词(朝代);
-CREATE INDEX IF NOT EXISTS 诗词_诗人 ON 诗词(诗人, ID, 诗名);
+CREATE INDEX IF NOT EXISTS 诗词_诗人 ON 诗词(诗人);
 CREATE INDEX IF NOT EXISTS 诗词_诗名 ON 诗词(诗名);
 CREATE INDEX IF NOT EXISTS 字典_zi ON 字典(zi);
 CREATE INDEX IF NOT EXISTS 自选列表_名字 ON 自选列表(名字);

@@ -153,7 +153,11 @@ TEST(PoemSearch, HelpersAnswerAsThePlainQueries) {
         for (bool like : {false, true})
             EXPECT_EQ(utf8(plain.poetsOfDynasty(G(d), like)), utf8(built.poetsOfDynasty(G(d), like))) << d << like;
     EXPECT_EQ(utf8(built.poetsOfDynasty(G("唐"), false)), (std::vector<std::string>{"乙", "甲"}));
+    for (const char *p : {"甲", "乙", "丙", "丁"})
+        for (bool like : {false, true})
+            EXPECT_EQ(utf8(plain.titlesOfPoet(G(p), like)), utf8(built.titlesOfPoet(G(p), like))) << p << like;
     EXPECT_EQ(utf8(built.titlesOfPoet(G("乙"), false)), (std::vector<std::string>{"甲诗", "乙诗"}));
+    EXPECT_EQ(utf8(built.titlesOfPoet(G("甲"), false)), (std::vector<std::string>{"甲诗", "古诗"}));
     auto ids = [](const std::vector<store::PoemRow> &rows) {
         std::vector<long long> v;
         for (auto &r : rows) v.push_back(r.id);
