@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <unistd.h>
 
 #include "app/workspace.h"
 #include "base/gbk.h"
