@@ -8,6 +8,7 @@
 #include "generation/ui/generation_actions.h"
 #include "generation/ui/screening_tools.h"
 #include "lookups/ui/fortune_tools.h"
+#include "generation/ui/name_tools.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -23,6 +24,7 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installFortuneTools(*w);
     installFavorites(*w);
     installDictionary(*w);
+    installNameTools(*w);
     return w;
 }
 

@@ -16,6 +16,7 @@
 #include "base/packed_bytes.h"
 #include "base/tsv.h"
 #include "store/catalogue.h"
+#include "store/poems_db.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
 
@@ -121,7 +122,8 @@ int main(int argc, char **argv) {
         std::sort(files.begin(), files.end());
         for (auto &f : files)
             if (!loadTable(*db, f)) return 1;
-        if (!db->exec(store::kMainIndexes, &error) || !db->exec("COMMIT", &error)) {
+        if (!db->exec(store::kMainIndexes, &error) || !store::buildPoemSummaries(*db, &error) ||
+            !db->exec("COMMIT", &error)) {
             std::cerr << "mkdb: " << error << "\n";
             return 1;
         }

@@ -1,0 +1,86 @@
+// `zudora nickname --surname 王 --shape AA|小A|A儿 [--seed N] [--json]`: one run
+// of 300 nicknames in the window's order (by luck grade); `--test 贝贝` grades a
+// nickname of one's own instead.
+#include <chrono>
+#include <cstdio>
+
+#include "app/workspace.h"
+#include "base/gbk.h"
+#include "cli/command.h"
+#include "generation/nickname.h"
+
+using namespace zudora;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+std::string json(const generation::NicknameRow &r) {
+    return "{\"nickname\":" + cli::jsonString(U(r.nickname)) + ",\"pinyin\":" + cli::jsonString(U(r.pinyin)) +
+           ",\"elements\":" + cli::jsonString(U(r.elements)) + ",\"formula\":" + cli::jsonString(U(r.formula)) +
+           ",\"verdict\":" + cli::jsonString(U(r.verdict)) + ",\"grade\":" + cli::jsonString(U(r.grade)) + "}";
+}
+
+int run(const cli::Args &args) {
+    const char *usage = "用法: zudora nickname --surname 姓 (--shape AA|小A|A儿 [--seed N] | --test 小名) [--json]\n";
+    std::string err;
+    auto surname = gbk::fromUtf8(cli::option(args, "--surname"), &err);
+    auto test = surname ? gbk::fromUtf8(cli::option(args, "--test"), &err) : std::nullopt;
+    if (!surname || !test) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+    std::erase(*surname, ' ');
+    const std::string shapeText = cli::option(args, "--shape");
+    generation::NicknameShape shape{};
+    if (shapeText == "AA") shape = generation::NicknameShape::AA;
+    else if (shapeText == "小A") shape = generation::NicknameShape::XiaoA;
+    else if (shapeText == "A儿") shape = generation::NicknameShape::AEr;
+    else if (test->empty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (surname->empty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    std::uint32_t seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (std::string s = cli::option(args, "--seed"); !s.empty()) {
+        try {
+            seed = static_cast<std::uint32_t>(std::stoul(s));
+        } catch (...) {
+            std::fprintf(stderr, "--seed 须为非负整数\n");
+            return 2;
+        }
+    }
+    auto db = openMainDatabaseForTools(&err);
+    if (!db) {
+        std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
+        return 1;
+    }
+    const auto verdicts = generation::NicknameVerdicts::fromRows(db->allN81());
+    std::vector<generation::NicknameRow> rows;
+    if (!test->empty()) {
+        rows.push_back(generation::TestNickname(*test, generation::SurnameKangxi(*surname), verdicts));
+    } else {
+        std::mt19937 rng(seed);
+        rows = generation::NicknameRun(shape, *surname, rng, verdicts);
+    }
+    if (cli::hasFlag(args, "--json")) {
+        std::string out = "{\"surname\":" + cli::jsonString(U(*surname));
+        if (test->empty()) out += ",\"seed\":" + std::to_string(seed);
+        out += ",\"rows\":[";
+        for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + json(rows[i]);
+        std::puts((out + "]}").c_str());
+        return 0;
+    }
+    int i = 0;
+    for (const auto &r : rows)
+        std::printf("%d\t%s\t%s\t%s\t%s\t%s\t%s\n", ++i, U(r.nickname).c_str(), U(r.pinyin).c_str(), U(r.elements).c_str(),
+                    U(r.formula).c_str(), U(r.verdict).c_str(), U(r.grade).c_str());
+    return 0;
+}
+
+cli::Command reg{"nickname", "--surname 姓 (--shape AA|小A|A儿 [--seed N] | --test 小名) [--json]  起小名", run};
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "generation/poetry.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "base/gbk.h"
+#include "generation/composition.h"
+#include "store/poems_db.h"
+
+namespace zudora::generation {
+namespace {
+
+using gbk::G;
+
+void replaceAll(std::string &s, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = s.find(from, pos);
+        if (hit == std::string::npos) break;
+        out.append(s, pos, hit - pos);
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(s, pos);
+    s = std::move(out);
+}
+
+// Deletes every two-byte unit equal to `unit`, stepping by characters so a
+// trail byte and the next lead byte are never taken for it.
+std::string dropUnit(std::string_view s, std::string_view unit) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t w = std::min(gbk::charWidth(static_cast<unsigned char>(s[i])), s.size() - i);
+        if (s.substr(i, w) != unit) out.append(s.substr(i, w));
+        i += w;
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<std::string> &DynastyButtonCaptions() {
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> v;
+        for (const char *c : {"1.先秦", "2.汉", "3.魏晋", "4.南北朝", "5.隋", "6.唐", "7.宋", "8.元", "9.辽", "10.金",
+                              "11.明", "12.清", "13.现当代", "14.不详"})
+            v.push_back(G(c));
+        return v;
+    }();
+    return captions;
+}
+
+std::string DynastyOfButton(const std::string &caption) {
+    if (caption == G("1.先秦")) return G("秦");
+    const std::size_t dot = caption.find('.');
+    return dot == std::string::npos ? caption : caption.substr(dot + 1);
+}
+
+const std::string &NoArgumentsMessage() {
+    static const std::string m = G("你没提供子程序的参数");
+    return m;
+}
+
+PoemQueryResult QueryPoems(store::PoemsDb &db, const std::string &dynasty, const std::string &poet,
+                           const std::string &title) {
+    PoemQueryResult r;
+    if (!dynasty.empty()) {
+        r.kind = PoemQueryResult::Poets;
+        r.names = db.poetsOfDynasty(dynasty, false);
+        if (r.names.empty()) r.names = db.poetsOfDynasty(dynasty, true);
+    } else if (!poet.empty() && title.empty()) {
+        r.kind = PoemQueryResult::Titles;
+        r.names = db.titlesOfPoet(poet, false);
+        if (r.names.empty()) r.names = db.titlesOfPoet(poet, true);
+    } else if (!title.empty()) {
+        // The exact query names the poet too: a title several poets share
+        // lays out the poem of the poet chosen, not the first in the table.
+        r.kind = PoemQueryResult::Poems;
+        r.poems = db.poemsOfPoetTitled(poet, title);
+        if (r.poems.empty()) r.poems = db.poemsByTitleLike(title, poet);
+    }
+    return r;
+}
+
+bool IsReadableHanzi(std::string_view ch, const naming::CharTables &t) {
+    if (ch.size() != 2 || static_cast<unsigned char>(ch[0]) < 0x81) return false;
+    return t.reading(ch).has_value() || !t.fallbackReading(ch).empty();
+}
+
+std::vector<std::string> VerseLines(std::string_view poemText) {
+    std::string s(poemText);
+    for (const char *p : {"，", ",", ".", "。", "？", "?"}) {
+        const std::string from = G(p);
+        if (from.size() == 2) {
+            // Two-byte marks are replaced at character boundaries only.
+            std::string out;
+            for (std::size_t i = 0; i < s.size();) {
+                const std::size_t w = std::min(gbk::charWidth(static_cast<unsigned char>(s[i])), s.size() - i);
+                if (std::string_view(s).substr(i, w) == from) out += "\r\n";
+                else out.append(s, i, w);
+                i += w;
+            }
+            s = std::move(out);
+        } else {
+            std::string out;
+            for (std::size_t i = 0; i < s.size();) {
+                const std::size_t w = std::min(gbk::charWidth(static_cast<unsigned char>(s[i])), s.size() - i);
+                if (w == 1 && s[i] == from[0]) out += "\r\n";
+                else out.append(s, i, w);
+                i += w;
+            }
+            s = std::move(out);
+        }
+    }
+    replaceAll(s, "\r\n\r\n", "\r\n");
+    s = dropUnit(s, "\xAA\xBD");
+    s = dropUnit(s, G("　"));
+    std::erase(s, ' ');
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t br = s.find("\r\n", pos);
+        if (br == std::string::npos) {
+            lines.push_back(s.substr(pos));
+            break;
+        }
+        lines.push_back(s.substr(pos, br - pos));
+        pos = br + 2;
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> VerseCharacterRows(std::string_view poemText, const naming::CharTables &t) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string &line : VerseLines(poemText)) {
+        std::vector<std::string> row;
+        for (const std::string &ch : gbk::chars(line))
+            if (IsReadableHanzi(ch, t)) row.push_back(ch);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+PoolSplit SplitPool(std::string_view pool, const naming::CharTables &t) {
+    PoolSplit p;
+    std::unordered_set<std::string> seen;
+    for (const std::string &ch : naming::SplitCharacters(pool)) {
+        std::string *box = nullptr;
+        switch (t.elementCode(ch)) {
+        case naming::FiveElement::Metal: box = &p.metal; break;
+        case naming::FiveElement::Wood: box = &p.wood; break;
+        case naming::FiveElement::Water: box = &p.water; break;
+        case naming::FiveElement::Fire: box = &p.fire; break;
+        case naming::FiveElement::Earth: box = &p.earth; break;
+        case naming::FiveElement::None: break;
+        }
+        if (box && seen.insert(ch).second) *box += ch;
+    }
+    for (const std::string *box : {&p.metal, &p.wood, &p.water, &p.fire, &p.earth})
+        for (const std::string &ch : gbk::chars(*box))
+            if (IsReadableHanzi(ch, t)) p.row.push_back(ch);
+    return p;
+}
+
+std::vector<std::string> PoetryGivenNames(const std::vector<std::string> &row) {
+    std::vector<std::string> out;
+    out.reserve(row.size() * row.size());
+    for (const std::string &a : row)
+        for (const std::string &b : row) out.push_back(a + b);
+    return out;
+}
+
+void SourceBook::noteLine(const std::string &character, const VerseSource &source) {
+    sources_.try_emplace(character, source);
+}
+
+void SourceBook::notePoem(const store::PoemRow &poem, const naming::CharTables &t) {
+    for (const std::string &line : VerseLines(poem.text))
+        for (const std::string &ch : gbk::chars(line))
+            if (IsReadableHanzi(ch, t)) noteLine(ch, {line, poem.poet, poem.title});
+}
+
+const VerseSource *SourceBook::find(const std::string &character) const {
+    auto it = sources_.find(character);
+    return it == sources_.end() ? nullptr : &it->second;
+}
+
+std::string SourceText(std::string_view givenName, const SourceBook &book) {
+    std::string out;
+    std::vector<std::string> done;
+    for (const std::string &ch : gbk::chars(givenName)) {
+        if (std::find(done.begin(), done.end(), ch) != done.end()) continue;
+        done.push_back(ch);
+        const VerseSource *s = book.find(ch);
+        if (!s) continue;
+        if (!out.empty()) out += G("；");
+        out += ch + G("：") + s->line + G("（") + s->poet + G("《") + s->title + G("》）");
+    }
+    return out;
+}
+
+int ToneOfReading(std::string_view gbkReading) {
+    static const char *marks[4] = {"āēīōūǖ", "áéíóúǘńḿ", "ǎěǐǒǔǚň", "àèìòùǜǹ"};
+    const std::string u = gbk::toUtf8(gbkReading);
+    for (int tone = 0; tone < 4; ++tone) {
+        const std::string_view set = marks[tone];
+        for (std::size_t i = 0; i < set.size();) {
+            const unsigned char c = static_cast<unsigned char>(set[i]);
+            const std::size_t n = c < 0xE0 ? 2 : 3;
+            if (u.find(set.substr(i, n)) != std::string::npos) return tone + 1;
+            i += n;
+        }
+    }
+    return 0;
+}
+
+std::string TonesText(std::string_view text, const naming::CharTables &t) {
+    std::string out;
+    for (const std::string &ch : gbk::chars(text)) {
+        if (ch.size() != 2) continue;
+        const auto reading = t.reading(ch);
+        if (!reading) {
+            out += G("？");
+            continue;
+        }
+        const int tone = ToneOfReading(*reading);
+        out += G(tone == 1 || tone == 2 ? "平" : tone == 0 ? "轻" : "仄");
+    }
+    return out;
+}
+
+PoetryName ScorePoetryName(const std::string &surnameBox, const std::string &surname, const std::string &given,
+                           const naming::ThreeTalentTable &talents, const SourceBook &book,
+                           const naming::CharTables &t) {
+    PoetryName n;
+    const std::string full = surnameBox + given;
+    n.record = BuildNameRecord(full, surname, naming::ScoreValue(full, surname, talents, t), t);
+    n.source = SourceText(given, book);
+    n.tones = TonesText(given, t);
+    return n;
+}
+
+std::vector<PoetryName> PoetryRun(const std::string &surnameBox, const std::string &surname, std::string_view pool,
+                                  const naming::ThreeTalentTable &talents, const SourceBook &book,
+                                  const naming::CharTables &t) {
+    std::vector<PoetryName> out;
+    for (const std::string &given : PoetryGivenNames(SplitPool(pool, t).row))
+        out.push_back(ScorePoetryName(surnameBox, surname, given, talents, book, t));
+    return out;
+}
+
+} // namespace zudora::generation

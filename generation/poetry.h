@@ -1,0 +1,130 @@
+// Names drawn from classical poems: the poem query with its fallbacks, the
+// character grid of a poem, the pool of chosen characters, the names of every
+// ordered pair, and for each name where its characters stand in the poems
+// (出处) and how its syllables fall (平仄). Texts are GBK.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "naming/char_tables.h"
+#include "naming/numerology.h"
+#include "store/catalogue.h"
+
+namespace zudora::store {
+class PoemsDb;
+}
+
+namespace zudora::generation {
+
+// ---- The poem query ----
+
+// The fourteen dynasty buttons ("1.先秦" … "14.不详") and the dynasty each asks
+// for: the text after the number, except "1.先秦", which asks for "秦" (found
+// by the containment fallback).
+const std::vector<std::string> &DynastyButtonCaptions();
+std::string DynastyOfButton(const std::string &caption);
+
+struct PoemQueryResult {
+    enum Kind { Poets, Titles, Poems, NoArguments } kind = NoArguments;
+    std::vector<std::string> names;          // poets or titles
+    std::vector<store::PoemRow> poems;       // Poems
+};
+
+// "你没提供子程序的参数": the query was given nothing.
+const std::string &NoArgumentsMessage();
+
+// Dynasty given: its poets (exact, else dynasties containing it). Else poet
+// given and title empty: the poet's titles (exact, else poets containing it).
+// Else title given: the poems of that poet and title (exact on both, else
+// titles starting with it of poets containing the poet). Else NoArguments.
+PoemQueryResult QueryPoems(store::PoemsDb &db, const std::string &dynasty, const std::string &poet,
+                           const std::string &title);
+
+// ---- Laying out a poem ----
+
+// True for a two-byte unit that is a Chinese character with at least one reading.
+bool IsReadableHanzi(std::string_view ch, const naming::CharTables &t = naming::CharTables::standard());
+
+// The verse lines of a poem text: "，" "," "." "。" "？" "?" become line breaks,
+// a doubled break is made single in one pass from the left, the private-use
+// character AA BD and all blanks go. A break at the end gives no extra line;
+// two breaks in a row still give an empty line.
+std::vector<std::string> VerseLines(std::string_view poemText);
+
+// One row of boxes per verse line: the line's readable Chinese characters in
+// order. Single-byte characters (digits, brackets, Latin letters) are stepped
+// over one byte at a time, so they never shift the reading of what follows.
+std::vector<std::vector<std::string>> VerseCharacterRows(std::string_view poemText,
+                                                         const naming::CharTables &t = naming::CharTables::standard());
+
+// ---- From the pool to names ----
+
+struct PoolSplit {
+    // Distinct pool characters of each element, in the order 金 木 水 火 土.
+    std::string metal, wood, water, fire, earth;
+    // The character row: the five texts above in that order, readable Chinese
+    // characters only.
+    std::vector<std::string> row;
+};
+
+// Splits the pool: characters without one of the five elements are dropped,
+// a repeated character is taken once.
+PoolSplit SplitPool(std::string_view pool, const naming::CharTables &t = naming::CharTables::standard());
+
+// Every ordered pair a+b of the row (a = b included), a outer: n × n names.
+std::vector<std::string> PoetryGivenNames(const std::vector<std::string> &row);
+
+// ---- Where a character comes from ----
+
+struct VerseSource {
+    std::string line, poet, title;
+};
+
+// The verse lines the chosen characters were taken from. A character keeps
+// the first line it was noted from.
+class SourceBook {
+public:
+    // Notes `line` of a poem as the source of each readable character in it.
+    void noteLine(const std::string &character, const VerseSource &source);
+    // Notes every character of a poem, line by line (the first line holding a
+    // character wins).
+    void notePoem(const store::PoemRow &poem, const naming::CharTables &t = naming::CharTables::standard());
+    const VerseSource *find(const std::string &character) const;
+    bool empty() const { return sources_.empty(); }
+
+private:
+    std::map<std::string, VerseSource> sources_;
+};
+
+// "明：床前明月光（李白《静夜思》）；月：…" for each distinct character of the
+// given name that has a source; empty when none has.
+std::string SourceText(std::string_view givenName, const SourceBook &book);
+
+// 平 or 仄 of each syllable of the text (first reading: tones 1 and 2 平, 3 and
+// 4 仄, 轻 for the neutral tone, "？" for a character without reading).
+std::string TonesText(std::string_view text, const naming::CharTables &t = naming::CharTables::standard());
+
+// Tone number 1–4 of a reading with tone marks (GBK), 0 for none.
+int ToneOfReading(std::string_view gbkReading);
+
+// ---- One result row ----
+
+struct PoetryName {
+    store::NameRecord record;   // 名字 … 评分
+    std::string source, tones;  // 出处, 平仄
+};
+
+// The row of a given name: the full name is surnameBox + given, the grids and
+// the score are reckoned against `surname` (currentSurname).
+PoetryName ScorePoetryName(const std::string &surnameBox, const std::string &surname, const std::string &given,
+                           const naming::ThreeTalentTable &talents, const SourceBook &book,
+                           const naming::CharTables &t = naming::CharTables::standard());
+
+// The whole run for a pool (what the command line and the benchmark use).
+std::vector<PoetryName> PoetryRun(const std::string &surnameBox, const std::string &surname, std::string_view pool,
+                                  const naming::ThreeTalentTable &talents, const SourceBook &book,
+                                  const naming::CharTables &t = naming::CharTables::standard());
+
+} // namespace zudora::generation

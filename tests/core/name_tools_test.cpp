@@ -1,0 +1,394 @@
+// Poetry mode, nicknames and English names: the poem queries and their
+// helpers in the built database, the character grid, the pool, the sources
+// and tones of a name, the nickname rows and the English name lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <unistd.h>
+
+#include "app/workspace.h"
+#include "base/gbk.h"
+#include "generation/english_names.h"
+#include "generation/nickname.h"
+#include "generation/poetry.h"
+#include "naming/numerology.h"
+#include "store/poems_db.h"
+#include "store/schema.h"
+#include "store/sqlite.h"
+
+using namespace zudora;
+using namespace zudora::generation;
+using gbk::G;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+store::MainDb &mainDb() {
+    static std::unique_ptr<store::MainDb> db = [] {
+        std::string err;
+        auto d = openMainDatabaseForTools(&err);
+        if (!d) ADD_FAILURE() << "main database: " << err;
+        return d;
+    }();
+    return *db;
+}
+
+std::vector<std::string> utf8(const std::vector<std::string> &v) {
+    std::vector<std::string> out;
+    for (auto &s : v) out.push_back(U(s));
+    return out;
+}
+
+std::string joined(const std::vector<std::string> &row) {
+    std::string s;
+    for (auto &c : row) s += U(c);
+    return s;
+}
+
+} // namespace
+
+// ---- the poem table ----
+
+TEST(PoemQuery, DynastyButtonsAndFallbacks) {
+    store::PoemsDb db(mainDb());
+    ASSERT_TRUE(db.hasSummaries());
+    EXPECT_EQ(DynastyButtonCaptions().size(), 14u);
+    EXPECT_EQ(U(DynastyOfButton(G("1.先秦"))), "秦");
+    EXPECT_EQ(U(DynastyOfButton(G("13.现当代"))), "现当代");
+
+    // No row has the dynasty 秦: the containment match finds the 先秦 poets.
+    auto qin = QueryPoems(db, G("秦"), "", "");
+    EXPECT_EQ(qin.kind, PoemQueryResult::Poets);
+    auto poets = utf8(qin.names);
+    ASSERT_FALSE(poets.empty());
+    EXPECT_EQ(poets.front(), "佚名");   // 诗经 comes first in the table
+    EXPECT_NE(std::find(poets.begin(), poets.end(), "屈原"), poets.end());
+    EXPECT_EQ(poets, utf8(db.poetsOfDynasty(G("先秦"), false)));
+
+    auto tang = QueryPoems(db, G("唐"), "", "");
+    EXPECT_GT(tang.names.size(), 2000u);
+    EXPECT_EQ(std::set<std::string>(tang.names.begin(), tang.names.end()).size(), tang.names.size());
+
+    auto titles = QueryPoems(db, "", G("李白"), "");
+    EXPECT_EQ(titles.kind, PoemQueryResult::Titles);
+    auto t = utf8(titles.names);
+    EXPECT_NE(std::find(t.begin(), t.end(), "静夜思"), t.end());
+
+    auto poem = QueryPoems(db, "", G("李白"), G("静夜思"));
+    ASSERT_EQ(poem.kind, PoemQueryResult::Poems);
+    ASSERT_EQ(poem.poems.size(), 1u);
+    EXPECT_EQ(U(poem.poems[0].poet), "李白");
+    // Exact title missing: the prefix match among poets containing the text.
+    auto prefix = QueryPoems(db, "", G("李白"), G("静夜"));
+    ASSERT_FALSE(prefix.poems.empty());
+    EXPECT_EQ(U(prefix.poems[0].title), "静夜思");
+
+    EXPECT_EQ(QueryPoems(db, "", "", "").kind, PoemQueryResult::NoArguments);
+    EXPECT_EQ(U(NoArgumentsMessage()), "你没提供子程序的参数");
+}
+
+TEST(PoemQuery, SharedTitleLaysOutThePoemOfTheChosenPoet) {
+    store::PoemsDb db(mainDb());
+    // 送别 is a title of many poets; the poem laid out is the chosen poet's.
+    for (const char *poet : {"王维", "李白"}) {
+        auto r = QueryPoems(db, "", G(poet), G("送别"));
+        ASSERT_FALSE(r.poems.empty()) << poet;
+        EXPECT_EQ(U(r.poems[0].poet), poet);
+    }
+}
+
+TEST(PoemSearch, PoemsHoldingEveryCharacter) {
+    store::PoemsDb db(mainDb());
+    auto rows = db.poemsHolding({G("涵"), G("月")});
+    ASSERT_GT(rows.size(), 10u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i) EXPECT_LT(rows[i - 1].id, rows[i].id);   // table order
+        EXPECT_FALSE(rows[i].poet.empty());
+    }
+    // Every hit holds both characters.
+    auto &c = mainDb().connection();
+    for (std::size_t i = 0; i < rows.size(); i += 25) {
+        auto st = c.prepare("SELECT 诗句 FROM 诗词 WHERE ID = ?");
+        st.bind(1, rows[i].id);
+        ASSERT_TRUE(st.next());
+        const std::string text = st.text("诗句");
+        EXPECT_NE(text.find("涵"), std::string::npos);
+        EXPECT_NE(text.find("月"), std::string::npos);
+    }
+    EXPECT_TRUE(db.poemsHolding({G("涵"), G("龘")}).empty());
+    EXPECT_TRUE(db.poemsHolding({}).empty());
+}
+
+// A database built without the helpers answers like one built with them.
+TEST(PoemSearch, HelpersAnswerAsThePlainQueries) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zudora-poems-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto make = [&](const char *file, bool helpers) {
+        const auto path = dir / file;
+        EXPECT_TRUE(store::createDatabase(path, store::kMainSchema));
+        auto c = store::Connection::open(path, false);
+        const char *rows[][4] = {{"唐", "乙", "甲诗", "明月照松间，明月来相照。"},
+                                 {"宋", "丙", "丙诗", "清泉石上流"},
+                                 {"唐", "甲", "甲诗", "月落乌啼霜满天"},
+                                 {"唐", "乙", "乙诗", "春江潮水连海平，海上明月共潮生。"},
+                                 {"先秦", "甲", "古诗", "关关雎鸠，在河之洲。"}};
+        int id = 0;
+        for (auto &r : rows)
+            c->prepare("INSERT INTO 诗词 VALUES (?, ?, ?, ?, ?)")
+                .bind(1, static_cast<long long>(++id)).bind(2, r[0]).bind(3, r[1]).bind(4, r[2]).bind(5, r[3])
+                .run();
+        EXPECT_TRUE(c->exec(store::kMainIndexes));
+        if (helpers) EXPECT_TRUE(store::buildPoemSummaries(*c));
+        c.reset();
+        return store::MainDb::open(path);
+    };
+    auto plainDb = make("plain.dll", false);
+    auto builtDb = make("built.dll", true);
+    store::PoemsDb plain(*plainDb), built(*builtDb);
+    EXPECT_FALSE(plain.hasSummaries());
+    EXPECT_TRUE(built.hasSummaries());
+    for (const char *d : {"唐", "宋", "秦", "元"})
+        for (bool like : {false, true})
+            EXPECT_EQ(utf8(plain.poetsOfDynasty(G(d), like)), utf8(built.poetsOfDynasty(G(d), like))) << d << like;
+    EXPECT_EQ(utf8(built.poetsOfDynasty(G("唐"), false)), (std::vector<std::string>{"乙", "甲"}));
+    for (const char *p : {"甲", "乙", "丙", "丁"})
+        for (bool like : {false, true})
+            EXPECT_EQ(utf8(plain.titlesOfPoet(G(p), like)), utf8(built.titlesOfPoet(G(p), like))) << p << like;
+    EXPECT_EQ(utf8(built.titlesOfPoet(G("乙"), false)), (std::vector<std::string>{"甲诗", "乙诗"}));
+    EXPECT_EQ(utf8(built.titlesOfPoet(G("甲"), false)), (std::vector<std::string>{"甲诗", "古诗"}));
+    auto ids = [](const std::vector<store::PoemRow> &rows) {
+        std::vector<long long> v;
+        for (auto &r : rows) v.push_back(r.id);
+        return v;
+    };
+    const std::vector<std::vector<const char *>> searches = {{"明", "月"}, {"月"}, {"海", "潮"}, {"清", "月"}, {"鸠"}};
+    for (const auto &s : searches) {
+        std::vector<std::string> chars;
+        for (auto *c : s) chars.push_back(G(c));
+        EXPECT_EQ(ids(plain.poemsHolding(chars)), ids(built.poemsHolding(chars))) << s.size();
+    }
+    EXPECT_EQ(ids(built.poemsHolding({G("明"), G("月")})), (std::vector<long long>{1, 4}));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PoemSearch, RowListsRoundTrip) {
+    const std::vector<std::int64_t> rows = {1, 2, 3, 130, 20000, 211871, 5000000000LL};
+    EXPECT_EQ(store::decodeRowList(store::encodeRowList(rows)), rows);
+    EXPECT_TRUE(store::decodeRowList("").empty());
+}
+
+// ---- the character grid ----
+
+TEST(PoemLayout, VerseLinesAndBoxes) {
+    // A quatrain of seven characters a line: four rows of seven boxes.
+    auto rows = VerseCharacterRows(G("朝辞白帝彩云间，千里江陵一日还。\r\n两岸猿声啼不住，轻舟已过万重山。"));
+    ASSERT_EQ(rows.size(), 4u);
+    for (auto &r : rows) EXPECT_EQ(r.size(), 7u);
+    EXPECT_EQ(joined(rows[2]), "两岸猿声啼不住");
+
+    struct Case { const char *text; std::vector<std::string> lines; };
+    const Case cases[] = {
+        // Single-byte characters take no box and never shift what follows.
+        {"春眠3不觉晓(x)，处处闻啼鸟。", {"春眠不觉晓", "处处闻啼鸟"}},
+        {"A-1春眠，", {"春眠"}},
+        // 、 and ！ stay in the line without a box; blanks of both widths go.
+        {"风、雨！声　 急。", {"风雨声急"}},
+        // A doubled break becomes one; three in a row leave an empty line.
+        {"甲。。乙", {"甲", "乙"}},
+        {"甲。。。乙", {"甲", "", "乙"}},
+        {"甲?乙.丙,丁", {"甲", "乙", "丙", "丁"}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> got;
+        for (auto &r : VerseCharacterRows(G(c.text))) got.push_back(joined(r));
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+    // The private-use unit AA BD is deleted.
+    EXPECT_EQ(VerseLines(G("甲") + "\xAA\xBD" + G("乙")), std::vector<std::string>{G("甲乙")});
+}
+
+// ---- pool, names, sources, tones ----
+
+TEST(PoetryNames, PoolToEveryOrderedPair) {
+    // Elements from a fixture, so the rule is tested whatever the shipped lists say.
+    naming::CharTableSources src;
+    src.elementLists = {{"土", "月"}, {"火", "明"}, {"水", "清"}, {"金", "锋"}};
+    src.dictionary = {{"明", "8", "míng"}, {"月", "4", "yuè"}, {"清", "11", "qīng"}, {"锋", "12", "fēng"},
+                      {"乙", "1", "yǐ"}};
+    auto t = naming::CharTables::build(src);
+
+    // Three distinct characters: nine names, the doubled ones among them.
+    auto split = SplitPool(G("明月清"), *t);
+    EXPECT_EQ(U(split.water), "清");
+    EXPECT_EQ(U(split.fire), "明");
+    EXPECT_EQ(U(split.earth), "月");
+    // The row follows the element order 金 木 水 火 土.
+    EXPECT_EQ(joined(split.row), "清明月");
+    auto names = utf8(PoetryGivenNames(split.row));
+    EXPECT_EQ(names, (std::vector<std::string>{"清清", "清明", "清月", "明清", "明明", "明月", "月清", "月明", "月月"}));
+
+    // A character ticked twice over two poems is used once.
+    EXPECT_EQ(joined(SplitPool(G("明月明月明"), *t).row), "明月");
+    // A character without one of the five elements never reaches a name.
+    EXPECT_EQ(joined(SplitPool(G("乙明乙锋"), *t).row), "锋明");
+    EXPECT_TRUE(PoetryGivenNames({}).empty());
+}
+
+TEST(PoetryNames, SourceAndTonesOfAName) {
+    store::PoemRow poem{1, G("唐"), G("李白"), G("静夜思"), G("床前看月光，疑是地上霜。\r\n举头望山月，低头思故乡。")};
+    SourceBook book;
+    book.notePoem(poem);
+    EXPECT_EQ(U(SourceText(G("月光"), book)), "月：床前看月光（李白《静夜思》）；光：床前看月光（李白《静夜思》）");
+    EXPECT_EQ(U(SourceText(G("乡乡"), book)), "乡：低头思故乡（李白《静夜思》）");
+    EXPECT_EQ(SourceText(G("龙"), book), "");
+    // The first line a character was noted from stays its source.
+    book.noteLine(G("霜"), {G("别的诗句"), G("某"), G("某诗")});
+    EXPECT_EQ(U(SourceText(G("霜"), book)), "霜：疑是地上霜（李白《静夜思》）");
+
+    EXPECT_EQ(U(TonesText(G("月光"))), "仄平");
+    EXPECT_EQ(U(TonesText(G("明月"))), "平仄");
+    EXPECT_EQ(U(TonesText(G("清风"))), "平平");
+    struct T { const char *reading; int tone; } tones[] = {{"qīng", 1}, {"míng", 2}, {"hǎo", 3}, {"yuè", 4}, {"de", 0}, {"lǜ", 4}};
+    for (auto &t : tones) EXPECT_EQ(ToneOfReading(G(t.reading)), t.tone) << t.reading;
+
+    auto talents = naming::ThreeTalentTable::forDb(mainDb());
+    auto n = ScorePoetryName(G("王"), G("王"), G("月光"), *talents, book);
+    EXPECT_EQ(U(n.record.name), "王月光");
+    EXPECT_EQ(n.record.score, naming::ScoreValue(G("王月光"), G("王"), *talents));
+    EXPECT_EQ(U(n.tones), "仄平");
+    EXPECT_NE(U(n.source).find("床前看月光"), std::string::npos);
+    // Always a two-character given name after the surname box text.
+    auto run = PoetryRun(G("欧阳"), G("欧阳"), G("明月"), *talents, book);
+    ASSERT_EQ(run.size(), 4u);
+    for (auto &r : run) EXPECT_EQ(naming::SplitCharacters(r.record.name).size(), 4u);
+}
+
+// ---- nicknames ----
+
+namespace {
+NicknameVerdicts verdicts() { return NicknameVerdicts::fromRows(mainDb().allN81()); }
+}
+
+TEST(Nickname, ShapesFormulasAndGrades) {
+    const auto v = verdicts();
+    EXPECT_EQ(U(v.of(1)), "（太极之数）太极之数，万物开泰，生发无穷，利禄亨通。");
+    EXPECT_EQ(v.of(68), v.of(69));
+    EXPECT_EQ(v.of(0), "");
+    EXPECT_EQ(v.of(82), "");
+
+    // AA: the character twice, k+k=2k, graded on surname + 2k.
+    const int g = SurnameKangxi(G("王"));
+    EXPECT_EQ(g, 4);
+    auto aa = ComposeNickname(NicknameShape::AA, G("贝"), g, v);
+    EXPECT_EQ(U(aa.nickname), "贝贝");
+    EXPECT_EQ(U(aa.formula), "7+7=14");
+    EXPECT_EQ(aa.verdict, v.of(18));
+    EXPECT_EQ(aa.grade, naming::LuckGradeOf(18));
+    EXPECT_EQ(U(aa.elements), U(naming::ElementOfChar(G("贝")) + " " + naming::ElementOfChar(G("贝"))));
+
+    auto xiao = ComposeNickname(NicknameShape::XiaoA, G("宇"), g, v);
+    EXPECT_EQ(U(xiao.nickname), "小宇");
+    EXPECT_EQ(U(xiao.formula), "3+6=9");
+    // A儿: a blank between the character and 儿 in the nickname, none in its pinyin.
+    auto er = ComposeNickname(NicknameShape::AEr, G("花"), g, v);
+    EXPECT_EQ(U(er.nickname), "花 儿");
+    EXPECT_EQ(U(er.pinyin), "huā ér ");
+    EXPECT_EQ(U(er.formula), std::to_string(naming::KangxiStrokesOfChar(G("花"))) + "+8=" +
+                                 std::to_string(naming::KangxiStrokesOfChar(G("花")) + 8));
+
+    // A two-character surname counts both characters.
+    EXPECT_EQ(SurnameKangxi(G("欧阳")), 15 + 17);
+}
+
+TEST(Nickname, OwnNicknames) {
+    const auto v = verdicts();
+    struct Case { const char *text; const char *formula; int total; };
+    const Case cases[] = {
+        {"明", "8", 8 + 4},
+        {"贝贝", "7+7=14", 14 + 4},
+        {"小明娜", "3+8+10=21", 21 + 4},   // every count added
+    };
+    for (const Case &c : cases) {
+        auto r = TestNickname(G(c.text), 4, v);
+        EXPECT_EQ(U(r.nickname), c.text);
+        EXPECT_EQ(U(r.formula), c.formula) << c.text;
+        EXPECT_EQ(r.verdict, v.of(c.total)) << c.text;
+        EXPECT_EQ(r.grade, naming::LuckGradeOf(c.total)) << c.text;
+    }
+    // A total of 82 or more: empty verdict and grade.
+    auto big = TestNickname(G("贝贝"), 68, v);
+    EXPECT_EQ(U(big.formula), "7+7=14");
+    EXPECT_EQ(big.verdict, "");
+    EXPECT_EQ(big.grade, "");
+    // Four characters: only text and pinyin.
+    auto four = TestNickname(G("小小明明"), 4, v);
+    EXPECT_EQ(U(four.pinyin), "xiǎo xiǎo míng míng ");
+    EXPECT_TRUE(four.elements.empty() && four.formula.empty() && four.verdict.empty() && four.grade.empty());
+    // A Latin letter is one character, never half of a Chinese one.
+    EXPECT_EQ(U(TestNickname(G("a贝"), 4, v).formula), "0+7=7");
+}
+
+TEST(Nickname, RunsDrawCommonCharactersSortedByGrade) {
+    const auto v = verdicts();
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string a = DrawNicknameCharacter(rng);
+        ASSERT_EQ(a.size(), 2u);
+        for (unsigned char b : a) ASSERT_TRUE(b >= 0xB0 && b <= 0xDA);
+    }
+    auto rows = NicknameRun(NicknameShape::AA, G("王"), rng, v);
+    ASSERT_EQ(rows.size(), 300u);
+    const std::vector<std::string> order = {"", "半吉", "大吉", "大凶", "吉", "凶"};
+    auto rank = [&](const std::string &g) { return std::find(order.begin(), order.end(), U(g)) - order.begin(); };
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_LE(rank(rows[i - 1].grade), rank(rows[i].grade));
+    // Same seed, same run.
+    std::mt19937 a(11), b(11);
+    auto r1 = NicknameRun(NicknameShape::AEr, G("李"), a, v), r2 = NicknameRun(NicknameShape::AEr, G("李"), b, v);
+    ASSERT_EQ(r1.size(), r2.size());
+    for (std::size_t i = 0; i < r1.size(); ++i) EXPECT_EQ(r1[i].nickname, r2[i].nickname);
+}
+
+// ---- English names ----
+
+TEST(EnglishNames, ListsAreCompleteAndGrouped) {
+    const auto &lists = EnglishNameLists::standard();
+    EXPECT_GE(lists.male().size(), 499u);
+    EXPECT_GE(lists.female().size(), 390u);
+    for (const auto *list : {&lists.male(), &lists.female()}) {
+        char last = 'A';
+        std::set<std::string> seen;
+        for (const auto &n : *list) {
+            EXPECT_FALSE(n.name.empty() || n.chinese.empty() || n.origin.empty() || n.meaning.empty()) << n.name;
+            ASSERT_TRUE(n.name[0] >= 'A' && n.name[0] <= 'Z') << n.name;
+            EXPECT_GE(n.name[0], last) << n.name;   // grouped A to Z
+            last = n.name[0];
+            EXPECT_TRUE(seen.insert(n.name).second) << n.name;
+            EXPECT_EQ(n.line(), n.name + n.chinese + n.origin + n.meaning);
+        }
+    }
+}
+
+TEST(EnglishNames, KeyLetterChoosesTheNames) {
+    const auto &lists = EnglishNameLists::standard();
+    struct Case { const char *given; char letter; };
+    const Case cases[] = {{"明", 'M'}, {"安", 'A'}, {"欧", 'O'}, {"恩", 'E'}, {"学", 'X'}, {"明月", 'M'}};
+    for (const Case &c : cases) EXPECT_EQ(EnglishKeyLetter(G(c.given)), c.letter) << c.given;
+    EXPECT_EQ(EnglishKeyLetter(""), 0);
+
+    // 明 with 男: the M names of the male list, in list order.
+    std::vector<std::string> expected;
+    for (const auto &n : lists.male())
+        if (n.name[0] == 'M') expected.push_back(n.line());
+    std::vector<std::string> got;
+    for (const auto &n : EnglishNamesFor(lists.male(), EnglishKeyLetter(G("明")))) got.push_back(n.line());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.size(), 36u);
+    EXPECT_EQ(EnglishNamesFor(lists.female(), EnglishKeyLetter(G("安"))).size(), 31u);
+    EXPECT_TRUE(EnglishNamesFor(lists.female(), 0).empty());
+    EXPECT_EQ(U(AskSurnameMessage()), "请输入姓氏");
+    EXPECT_EQ(U(AskGivenNameMessage()), "请输入名字");
+}
