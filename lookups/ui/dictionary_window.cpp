@@ -1,6 +1,8 @@
 #include "lookups/ui/dictionary_window.h"
 
 #include <QApplication>
+#include <chrono>
+#include <future>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "lookups/dictionary.h"
+#include "lookups/fortune_queries.h"
+#include "lookups/services.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -125,6 +129,21 @@ void DictionaryWindow::print() {
 }
 
 void installDictionary(MainWindow &w) {
+    // A character the table lacks is asked of the online dictionary when its
+    // address is configured. The request runs on its own thread while window
+    // events keep running, so a slow service never freezes the window; its
+    // time-outs bound the wait. The page comes back without scripts or remote loads.
+    const std::filesystem::path ini = w.state().iniPath();
+    lookups::SetOnlineCharacterPage([ini](const std::string &gbkText) -> std::optional<std::string> {
+        const lookups::ServiceSettings settings = lookups::LoadServiceSettings(ini);
+        if (!settings.has(lookups::Service::Dict)) return std::nullopt;
+        auto pending = std::async(std::launch::async,
+                                  [gbkText, settings] { return lookups::fetchOnlineDictionaryPage(gbkText, settings); });
+        while (pending.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return pending.get();
+    });
+
     w.setHook("dictionary", [](MainWindow &m) {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<DictionaryWindow *>(top); d && d->isVisible()) {

@@ -30,6 +30,7 @@
 #include "naming/ui/score_window.h"
 #include "store/favorites_db.h"
 #include "test_util.h"
+#include "../support/local_http_server.h"
 
 using namespace zudora;
 namespace fs = std::filesystem;
@@ -305,6 +306,25 @@ private slots:
         d->lookUp("   ");
         QVERIFY(browser->toPlainText().isEmpty());
         test::child<QPushButton>(d, "超级按钮关闭")->click();
+    }
+
+    void missingCharacterAsksTheConfiguredOnlineDictionary() {
+        std::string asked;
+        test::LocalHttpServer server([&](const test::HttpRequestSeen &r) {
+            asked = r.requestLine();
+            return test::HttpReply::ok("<html><head><meta name=\"robots\" content=\"all\"></head><body>"
+                                       "<DIV id=tagContent>online Q<script>alert(1)</script></DIV>"
+                                       "<DIV class=footer>end</DIV></body></html>");
+        });
+        qputenv("ZUDORA_SERVICE_DICT", QByteArray("http://127.0.0.1:") + QByteArray::number(server.port()));
+        auto *page = find<QWidget>("高级选择夹2_8");
+        test::child<QLineEdit>(page, "编辑框2")->setText("Q");
+        test::child<QPushButton>(page, "按钮查字典")->click();
+        qunsetenv("ZUDORA_SERVICE_DICT");
+        const QString shown = test::child<QTextBrowser>(page, "超文本浏览框2")->toPlainText();
+        QVERIFY2(shown.contains("online Q"), qPrintable(shown));
+        QVERIFY(!shown.contains("alert"));
+        QVERIFY(QString::fromStdString(asked).startsWith("GET /search/?q=Q&c=2"));
     }
 
     void quickSearchAndScoreWindowButtons() {
