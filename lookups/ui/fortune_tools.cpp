@@ -241,6 +241,7 @@ void installBirthChartPage(MainWindow &w) {
 
     auto *given = make<QLineEdit>(page, "编辑框生辰八字名字");
     auto *sex = comboBox(page, "组合框生辰八字性别", {U8("男"), U8("女")});
+    sex->setMinimumContentsLength(3);   // room for one Chinese character and the arrow
     auto *twice = pushButton(page, "按钮3", "测试八字");
     twice->setToolTip(U8("按服务的第二种页面格式查询"));
     surname->setMaximumWidth(90);
