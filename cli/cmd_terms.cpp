@@ -41,6 +41,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"terms", "YEAR [--json]  一年二十四节气的时刻（北京时间）", run};
+cli::Command reg{"terms", "YEAR [--json]  一年二十四节气的时刻（北京时间）", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace
