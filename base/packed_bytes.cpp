@@ -41,6 +41,9 @@ std::uint32_t packedSize(std::string_view header) {
 std::string unpackBytes(std::string_view packed) {
     std::uint32_t size = packedSize(packed);
     if (size == 0) return {};
+    // zlib cannot expand a stream more than about 1032 times: a damaged
+    // header announcing more is refused before gigabytes are reserved.
+    if (size / 1032 > packed.size() - 8) return {};
     std::string out(size, '\0');
     uLongf got = size;
     // One extra byte of room tells a stream that is longer than announced.

@@ -647,7 +647,9 @@ void MainWindow::showEvent(QShowEvent *e) {
         QTimer::singleShot(0, this, [this] {
             if (!prepared_) {
                 auto r = prepareWorkspace();
-                if (!r.message.empty())
+                if (!r.message.empty() && r.workOpen)   // a note, e.g. where kept pages lie
+                    QMessageBox::information(this, windowTitle(), QString::fromStdString(r.message));
+                else if (!r.message.empty())
                     QMessageBox::critical(this, windowTitle(), QString::fromStdString(r.message));
             }
         });
