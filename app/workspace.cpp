@@ -127,7 +127,7 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
         fs::remove(marker, ec);
         // Only folders this program made are deleted; the favorites move on.
         for (const fs::path &w : {primary, fallback}) {
-            if (!isWorkspaceFolder(w)) continue;
+            if (!isWorkspaceFolder(w) || (w == fallback && !ensurePrivateDir(w, nullptr, false))) continue;
             KeptFavorites k = keepFavorites(w);
             if (kept.rows.empty() && kept.pages.empty()) kept = std::move(k);
             else if (!k.pages.empty()) problem += "自选名字的页面保存在 " + k.pages.string() + "。";
@@ -149,13 +149,15 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
         state.preparationProblem = problem;
         return problem;
     }
-    if (!fs::exists(state.mainDbPath(), ec)) {
+    // An empty file (left by an earlier version on a full disk) counts as absent.
+    auto absent = [&](const fs::path &f) { return !fs::exists(f, ec) || fs::file_size(f, ec) == 0; };
+    if (absent(state.mainDbPath())) {
         std::string err;
         if (!unpackFile(opt.carriedDir / "data.pak", state.mainDbPath(), &err, true))
             problem = "无法写出主数据库：" + err;
     }
     const fs::path article = state.dataDir() / "姓氏起源.htm";
-    if (problem.empty() && !fs::exists(article, ec)) {
+    if (problem.empty() && absent(article)) {
         std::string err;
         const fs::path carried = opt.carriedDir / "姓氏起源.htm";
         if (!fs::exists(carried, ec))

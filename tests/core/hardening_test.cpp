@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/profile.h"
@@ -149,6 +150,19 @@ TEST(FullDisk, FirstStartSaysWhichWriteFailedAndLeavesNoFile) {
     EXPECT_GT(fs::file_size(again.dataDir() / "姓氏起源.htm"), 0u);
 }
 
+TEST(FullDisk, EmptyFilesOfAnEarlierFullDiskAreRewritten) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    fs::create_directories(o.primaryBase / "zudora" / "data");
+    std::ofstream(o.primaryBase / "zudora" / "data" / "data.dll");
+    std::ofstream(o.primaryBase / "zudora" / "data" / "姓氏起源.htm");
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    auto r = openDatabases(st);
+    EXPECT_TRUE(r.mainOpen && r.workOpen) << r.message;
+    EXPECT_GT(fs::file_size(st.dataDir() / "姓氏起源.htm"), 0u);
+}
+
 TEST(FullDisk, MissingImageIsNamed) {
     Scratch s;
     auto o = optionsIn(s.root);
@@ -268,20 +282,49 @@ TEST(Workspace, ResetKeepsTheFavoritesAndTheirPages) {
 }
 
 TEST(Workspace, ReadOnlyWorkspaceFolderIsSaid) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     Scratch s;
-    auto o = optionsIn(s.root);
-    {
+    // "" when the second start refuses the read-only workspace with its message.
+    auto scenario = [&]() -> std::string {
+        auto o = optionsIn(s.root);
+        {
+            AppState st;
+            prepareWorkspaceFiles(st, o);
+            if (!openDatabases(st).workOpen) return "first start failed";
+        }
+        fs::permissions(o.primaryBase / "zudora", fs::perms::owner_read | fs::perms::owner_exec,
+                        fs::perm_options::replace);
         AppState st;
         prepareWorkspaceFiles(st, o);
-        ASSERT_TRUE(openDatabases(st).workOpen);
+        auto r = openDatabases(st);
+        if (r.workOpen) return "the work database opened in a read-only folder";
+        if (r.message.find("是否可写") == std::string::npos) return "message: " + r.message;
+        return "";
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(scenario(), "");
+        return;
     }
-    fs::permissions(o.primaryBase / "zudora", fs::perms::owner_read | fs::perms::owner_exec);
-    AppState st;
-    prepareWorkspaceFiles(st, o);
-    auto r = openDatabases(st);
-    EXPECT_FALSE(r.workOpen);
-    EXPECT_NE(r.message.find("是否可写"), std::string::npos) << r.message;
+    // Root writes into read-only folders: run the scenario as an unprivileged user.
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(s.root.c_str(), nobody, nobody), 0);
+    int fd[2];
+    ASSERT_EQ(::pipe(fd), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fd[0]);
+        std::string out = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? scenario() : "setuid failed";
+        if (out.empty()) out = "ok";
+        (void)!::write(fd[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(fd[1]);
+    std::string result;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<std::size_t>(n));
+    ::close(fd[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(result, "ok");
 }
 
 TEST(Store, WriteProbeFailsOnAReadOnlyDatabase) {

@@ -99,6 +99,7 @@ TEST(Workspace, ResetMarkerRebuildsBothTrees) {
         ASSERT_TRUE(s.mainDb->addFavorite(G("李一"), "x.htm"));
         // A workspace left in the fallback base by an earlier start.
         fs::create_directories(o.fallbackWorkspace() / "data");
+        fs::permissions(o.fallbackWorkspace(), fs::perms::owner_all, fs::perm_options::replace);
         std::ofstream(o.fallbackWorkspace() / kWorkspaceMarker);
     }
     ASSERT_TRUE(requestWorkspaceReset(o.programDir));
