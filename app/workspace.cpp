@@ -27,44 +27,56 @@ std::string readAll(const fs::path &p) {
 
 bool writeAll(const fs::path &p, const std::string &bytes) { return writeFileAtomically(p, bytes, nullptr, false); }
 
-// Favorites of a workspace about to be reset, held until the new one exists.
-struct KeptFavorites {
-    std::vector<store::FavoriteRow> rows;
-    fs::path pages;   // the folder of their pages, moved aside; empty if none
-};
-
 const char *kFavoritesFolder = "自选列表";
 
-KeptFavorites keepFavorites(const fs::path &workspace) {
-    KeptFavorites k;
+// Before a reset: moves the favorites of `workspace` (the old data.dll, when
+// it holds any, and the folder of their pages) into a backup folder beside
+// it. Returns that folder, or empty when there was nothing to keep.
+fs::path keepFavorites(const fs::path &workspace, int n) {
     std::error_code ec;
-    if (auto db = store::MainDb::open(workspace / "data" / "data.dll")) k.rows = store::allFavorites(*db);
+    const fs::path backup =
+        workspace.parent_path() / ("zudora-favorites-backup-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    bool kept = false;
+    const fs::path db = workspace / "data" / "data.dll";
+    bool hasRows = false;
+    if (auto old = store::MainDb::open(db)) hasRows = !store::allFavorites(*old).empty();
     const fs::path pages = workspace / "data" / kFavoritesFolder;
-    if (fs::is_directory(pages, ec)) {
-        fs::path aside = workspace.parent_path() / (".zudora-favorites-" + std::to_string(getpid()));
-        fs::rename(pages, aside, ec);
-        if (!ec) k.pages = aside;
+    if (hasRows || fs::is_directory(pages, ec)) {
+        fs::create_directories(backup, ec);
+        if (hasRows) {
+            fs::rename(db, backup / "data.dll", ec);
+            kept = kept || !ec;
+        }
+        if (fs::is_directory(pages, ec)) {
+            fs::rename(pages, backup / kFavoritesFolder, ec);
+            kept = kept || !ec;
+        }
     }
-    return k;
+    return kept ? backup : fs::path();
 }
 
-// Puts kept favorites into the new workspace; "" or what could not be restored.
-std::string restoreFavorites(const KeptFavorites &k, const fs::path &workspace) {
-    std::string problem;
+// After the new workspace exists: the kept rows go into its data.dll and the
+// pages into its folder; the backup is removed when everything arrived.
+// Returns "" or where what could not be restored still lies.
+std::string restoreFavorites(const fs::path &backup, const fs::path &workspace) {
     std::error_code ec;
-    if (!k.rows.empty()) {
+    bool ok = true;
+    if (fs::exists(backup / "data.dll", ec)) {
+        auto old = store::MainDb::open(backup / "data.dll");
         auto db = store::MainDb::open(workspace / "data" / "data.dll");
-        bool ok = db != nullptr;
-        for (const auto &r : k.rows) ok = ok && db->addFavorite(r.name, r.file);
-        if (!ok) problem = "自选列表中的名字未能移入新的工作区。";
+        ok = old && db;
+        if (ok)
+            for (const auto &r : store::allFavorites(*old)) ok = ok && db->addFavorite(r.name, r.file);
     }
-    if (!k.pages.empty()) {
+    if (fs::is_directory(backup / kFavoritesFolder, ec)) {
         const fs::path target = workspace / "data" / kFavoritesFolder;
         fs::remove_all(target, ec);
-        fs::rename(k.pages, target, ec);
-        if (ec) problem += "自选名字的页面保存在 " + k.pages.string() + "。";
+        fs::rename(backup / kFavoritesFolder, target, ec);
+        ok = ok && !ec;
     }
-    return problem;
+    if (!ok) return "自选列表未能全部移入新的工作区，原来的名字与页面保存在 " + backup.string() + "。";
+    fs::remove_all(backup, ec);
+    return {};
 }
 
 // Makes `workspace` usable: for the fallback a private folder; then data/
@@ -122,15 +134,14 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
     const fs::path fallback = opt.fallbackWorkspace();
     const fs::path marker = opt.programDir / "run.ini";
     std::string problem;
-    KeptFavorites kept;
+    std::vector<fs::path> kept;
     if (opt.reset || fs::exists(marker, ec)) {
         fs::remove(marker, ec);
         // Only folders this program made are deleted; the favorites move on.
         for (const fs::path &w : {primary, fallback}) {
             if (!isWorkspaceFolder(w) || (w == fallback && !ensurePrivateDir(w, nullptr, false))) continue;
-            KeptFavorites k = keepFavorites(w);
-            if (kept.rows.empty() && kept.pages.empty()) kept = std::move(k);
-            else if (!k.pages.empty()) problem += "自选名字的页面保存在 " + k.pages.string() + "。";
+            if (fs::path backup = keepFavorites(w, static_cast<int>(kept.size())); !backup.empty())
+                kept.push_back(backup);
             fs::remove_all(w, ec);
         }
     }
@@ -165,11 +176,11 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
         else if (!writeFileAtomically(article, gbk::G(readAll(carried)), &err))
             problem = "无法写出 姓氏起源.htm：" + err;
     }
-    if (!kept.rows.empty() || !kept.pages.empty()) {
-        if (problem.empty())
-            problem = restoreFavorites(kept, state.workspace);
-        else if (!kept.pages.empty())
-            problem += "自选名字的页面保存在 " + kept.pages.string() + "。";
+    for (const fs::path &backup : kept) {
+        if (problem.empty() || fs::exists(state.mainDbPath(), ec))
+            problem += restoreFavorites(backup, state.workspace);
+        else
+            problem += "原来的自选列表保存在 " + backup.string() + "。";
     }
     state.preparationProblem = problem;
     return problem;

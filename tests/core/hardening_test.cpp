@@ -281,6 +281,27 @@ TEST(Workspace, ResetKeepsTheFavoritesAndTheirPages) {
     EXPECT_TRUE(strays(s.root / "primary", {"zudora"}).empty());
 }
 
+TEST(Workspace, ResetThatCannotFinishKeepsTheFavoritesInABackup) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    {
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        ASSERT_TRUE(openDatabases(st).workOpen);
+        ASSERT_TRUE(st.mainDb->addFavorite(G("李一_lǐ yī"), "a.htm"));
+    }
+    o.reset = true;
+    o.carriedDir = s.root / "nothing-carried";   // the new data.dll cannot be written
+    AppState st;
+    const std::string problem = prepareWorkspaceFiles(st, o);
+    const auto at = problem.find("zudora-favorites-backup-");
+    ASSERT_NE(at, std::string::npos) << problem;
+    const fs::path backup = o.primaryBase / problem.substr(at, problem.find("。", at) - at);
+    auto old = store::MainDb::open(backup / "data.dll");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(store::allFavorites(*old).size(), 1u);
+}
+
 TEST(Workspace, ReadOnlyWorkspaceFolderIsSaid) {
     Scratch s;
     // "" when the second start refuses the read-only workspace with its message.
