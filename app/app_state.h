@@ -18,6 +18,8 @@ struct AppState {
     // (the counterpart of drive D:) was taken, else the temporary-folder fallback.
     std::filesystem::path workspace;
     bool primaryBase = true;
+    // What went wrong while preparing the workspace files (UTF-8), "" when nothing.
+    std::string preparationProblem;
 
     std::string currentSurname;
     int roundsPerRun = 400;
@@ -42,8 +44,16 @@ struct AppState {
         std::atomic_store(&origin_, std::make_shared<const std::string>(std::move(text)));
     }
     // Each origin lookup takes a ticket; only the newest lookup may publish,
-    // so a slow background lookup never overwrites a later one.
+    // so a slow background lookup never overwrites a later one. The check and
+    // the store are one step under a lock: a lookup that was newest when it
+    // checked cannot publish after a newer one did.
     std::atomic<unsigned long long> originTicket{0};
+    bool publishSurnameOrigin(unsigned long long ticket, std::string text) {
+        std::lock_guard<std::mutex> lock(originPublish_);
+        if (originTicket.load() != ticket) return false;
+        setSurnameOriginText(std::move(text));
+        return true;
+    }
 
     // Workspace paths.
     std::filesystem::path dataDir() const { return workspace / "data"; }
@@ -53,6 +63,7 @@ struct AppState {
 
 private:
     std::shared_ptr<const std::string> origin_;
+    std::mutex originPublish_;
 
 public:
     // The background origin lookup; joined before a new one starts and when

@@ -33,7 +33,7 @@ std::optional<ProfileProblem> checkProfile(const BabyProfile &p) {
     return std::nullopt;
 }
 
-bool saveProfile(const std::filesystem::path &ini, const BabyProfile &p) {
+bool saveProfile(const std::filesystem::path &ini, const BabyProfile &p, std::string *error) {
     const std::string sec = S("个人信息");
     IniFile f = IniFile::load(ini);
     f.set(sec, S("姓氏"), p.surname);
@@ -47,7 +47,7 @@ bool saveProfile(const std::filesystem::path &ini, const BabyProfile &p) {
     f.set(sec, S("是否自定义"), p.fixedOn ? S("是") : S("否"));
     f.set(sec, S("限定第几个字"), p.fixedPosition);
     f.set(sec, S("限定字"), p.fixedChar);
-    return f.save(ini);
+    return f.save(ini, error);
 }
 
 std::optional<SavedProfile> readSavedProfile(const std::filesystem::path &ini) {

@@ -26,8 +26,10 @@ struct ProfileProblem {
 // Runs the seven checks in order; the first that fails is returned.
 std::optional<ProfileProblem> checkProfile(const BabyProfile &p);
 
-// Writes section 个人信息 with the eleven keys in their fixed order.
-bool saveProfile(const std::filesystem::path &ini, const BabyProfile &p);
+// Writes section 个人信息 with the eleven keys in their fixed order. The file
+// is replaced whole or not at all: on failure the old file stays and `error`
+// (UTF-8) says why (a full disk, a folder without write permission).
+bool saveProfile(const std::filesystem::path &ini, const BabyProfile &p, std::string *error = nullptr);
 
 // What the settings file holds, key by key; a missing key reads as empty.
 struct SavedProfile {

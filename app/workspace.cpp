@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include "base/gbk.h"
+#include "base/atomic_file.h"
 #include "base/packed_bytes.h"
 #include "base/paths.h"
 #include "store/schema.h"
+#include "store/workspace_checks.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +25,93 @@ std::string readAll(const fs::path &p) {
     return ss.str();
 }
 
-bool writeAll(const fs::path &p, const std::string &bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+bool writeAll(const fs::path &p, const std::string &bytes) { return writeFileAtomically(p, bytes, nullptr, false); }
+
+const char *kFavoritesFolder = "自选列表";
+
+// Before a reset: moves the favorites of `workspace` (the old data.dll, when
+// it holds any, and the folder of their pages) into a backup folder beside
+// it. Returns that folder, or empty when there was nothing to keep.
+fs::path keepFavorites(const fs::path &workspace, int n) {
+    std::error_code ec;
+    const fs::path backup =
+        workspace.parent_path() / ("zudora-favorites-backup-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    bool kept = false;
+    const fs::path db = workspace / "data" / "data.dll";
+    bool hasRows = false;
+    if (auto old = store::MainDb::open(db)) hasRows = !store::allFavorites(*old).empty();
+    const fs::path pages = workspace / "data" / kFavoritesFolder;
+    if (hasRows || fs::is_directory(pages, ec)) {
+        fs::create_directories(backup, ec);
+        if (hasRows) {
+            fs::rename(db, backup / "data.dll", ec);
+            kept = kept || !ec;
+        }
+        if (fs::is_directory(pages, ec)) {
+            fs::rename(pages, backup / kFavoritesFolder, ec);
+            kept = kept || !ec;
+        }
+    }
+    return kept ? backup : fs::path();
+}
+
+// After the new workspace exists: the kept rows go into its data.dll and the
+// pages into its folder; the backup is removed when everything arrived.
+// Returns "" or where what could not be restored still lies.
+std::string restoreFavorites(const fs::path &backup, const fs::path &workspace) {
+    std::error_code ec;
+    bool ok = true;
+    if (fs::exists(backup / "data.dll", ec)) {
+        auto old = store::MainDb::open(backup / "data.dll");
+        auto db = store::MainDb::open(workspace / "data" / "data.dll");
+        ok = old && db;
+        if (ok)
+            for (const auto &r : store::allFavorites(*old)) ok = ok && db->addFavorite(r.name, r.file);
+    }
+    if (fs::is_directory(backup / kFavoritesFolder, ec)) {
+        const fs::path target = workspace / "data" / kFavoritesFolder;
+        fs::remove_all(target, ec);
+        fs::rename(backup / kFavoritesFolder, target, ec);
+        ok = ok && !ec;
+    }
+    if (!ok) return "自选列表未能全部移入新的工作区，原来的名字与页面保存在 " + backup.string() + "。";
+    fs::remove_all(backup, ec);
+    return {};
+}
+
+// Makes `workspace` usable: for the fallback a private folder; then data/
+// and the probe file data/1.txt. False when the base cannot be written.
+bool setUpWorkspace(const fs::path &workspace, bool privateFolder, std::string *why) {
+    std::error_code ec;
+    if (workspace.empty()) return false;
+    if (privateFolder) {
+        fs::create_directories(workspace.parent_path(), ec);
+        if (!ensurePrivateDir(workspace, why)) return false;
+    }
+    fs::create_directories(workspace / "data", ec);
+    if (!writeFileAtomically(workspace / "data" / "1.txt", {}, why, false)) return false;
+    writeAll(workspace / kWorkspaceMarker, {});
+    return true;
 }
 
 } // namespace
+
+fs::path WorkspaceOptions::primaryWorkspace() const {
+    if (primaryBase.empty() || !primaryBase.is_absolute()) return {};
+    return primaryBase / "zudora";
+}
+
+fs::path WorkspaceOptions::fallbackWorkspace() const {
+    if (fallbackBase.empty() || !fallbackBase.is_absolute()) return {};
+    return fallbackBase / ("zudora-" + std::to_string(geteuid()));
+}
+
+bool isWorkspaceFolder(const fs::path &dir) {
+    std::error_code ec;
+    if (dir.empty() || fs::is_symlink(dir, ec) || !fs::is_directory(dir, ec)) return false;
+    return fs::exists(dir / kWorkspaceMarker, ec) ||
+           (fs::exists(dir / "data" / "1.txt", ec) && fs::exists(dir / "data" / "data.dll", ec));
+}
 
 WorkspaceOptions WorkspaceOptions::defaults() {
     WorkspaceOptions o;
@@ -46,40 +128,77 @@ WorkspaceOptions WorkspaceOptions::defaults() {
     return o;
 }
 
-void prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) {
+std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) {
     std::error_code ec;
-    const fs::path primary = opt.primaryBase / "zudora";
-    const fs::path fallback = opt.fallbackBase / "zudora";
+    const fs::path primary = opt.primaryWorkspace();
+    const fs::path fallback = opt.fallbackWorkspace();
     const fs::path marker = opt.programDir / "run.ini";
+    std::string problem;
+    std::vector<fs::path> kept;
     if (opt.reset || fs::exists(marker, ec)) {
         fs::remove(marker, ec);
-        fs::remove_all(primary, ec);
-        fs::remove_all(fallback, ec);
+        // Only folders this program made are deleted; the favorites move on.
+        for (const fs::path &w : {primary, fallback}) {
+            if (!isWorkspaceFolder(w) || (w == fallback && !ensurePrivateDir(w, nullptr, false))) continue;
+            if (fs::path backup = keepFavorites(w, static_cast<int>(kept.size())); !backup.empty())
+                kept.push_back(backup);
+            fs::remove_all(w, ec);
+        }
     }
-    fs::create_directories(primary / "data", ec);
-    state.workspace = primary;
-    state.primaryBase = true;
-    // The probe: a base we cannot write into is passed over without a word.
-    bool probeOk = !opt.primaryBase.empty() && writeAll(primary / "data" / "1.txt", {});
-    if (!probeOk) {
-        fs::create_directories(fallback / "data", ec);
+    std::string why;
+    if (setUpWorkspace(primary, false, &why)) {
+        state.workspace = primary;
+        state.primaryBase = true;
+    } else if (std::string fallbackWhy; setUpWorkspace(fallback, true, &fallbackWhy)) {
+        // The probe: a primary base we cannot write into is passed over without a word.
         state.workspace = fallback;
         state.primaryBase = false;
-        writeAll(fallback / "data" / "1.txt", {});
+    } else {
+        state.workspace = primary.empty() ? fallback : primary;
+        state.primaryBase = !primary.empty();
+        problem = "无法建立工作区：" + (fallbackWhy.empty() ? why : fallbackWhy);
+        state.preparationProblem = problem;
+        return problem;
     }
-    if (!fs::exists(state.mainDbPath(), ec))
-        writeAll(state.mainDbPath(), unpackBytes(readAll(opt.carriedDir / "data.pak")));
+    // An empty file (left by an earlier version on a full disk) counts as absent.
+    auto absent = [&](const fs::path &f) { return !fs::exists(f, ec) || fs::file_size(f, ec) == 0; };
+    if (absent(state.mainDbPath())) {
+        std::string err;
+        if (!unpackFile(opt.carriedDir / "data.pak", state.mainDbPath(), &err, true))
+            problem = "无法写出主数据库：" + err;
+    }
     const fs::path article = state.dataDir() / "姓氏起源.htm";
-    if (!fs::exists(article, ec)) {
-        std::string html = readAll(opt.carriedDir / "姓氏起源.htm");
-        writeAll(article, gbk::G(html));
+    if (problem.empty() && absent(article)) {
+        std::string err;
+        const fs::path carried = opt.carriedDir / "姓氏起源.htm";
+        if (!fs::exists(carried, ec))
+            problem = "找不到随程序提供的文件 " + carried.string();
+        else if (!writeFileAtomically(article, gbk::G(readAll(carried)), &err))
+            problem = "无法写出 姓氏起源.htm：" + err;
     }
+    for (const fs::path &backup : kept) {
+        if (problem.empty() || fs::exists(state.mainDbPath(), ec))
+            problem += restoreFavorites(backup, state.workspace);
+        else
+            problem += "原来的自选列表保存在 " + backup.string() + "。";
+    }
+    state.preparationProblem = problem;
+    return problem;
 }
 
 StartupResult openDatabases(AppState &state) {
     StartupResult r;
     std::string error;
+    // The cause found while writing the files (a full disk, a missing image)
+    // says more than the failure to open what could not be written.
+    std::error_code ec;
+    if (!state.preparationProblem.empty() && !fs::exists(state.mainDbPath(), ec)) {
+        r.message = state.preparationProblem;
+        return r;
+    }
     state.mainDb = store::MainDb::open(state.mainDbPath(), &error);
+    // A quick check of every page catches damage the open does not see.
+    if (state.mainDb && !store::pagesAreSound(state.mainDb->connection(), &error)) state.mainDb.reset();
     if (!state.mainDb) {
         r.message = "无法打开主数据库 " + state.mainDbPath().string() + "（" + error +
                     "）。文件可能已损坏：请删除该文件后重新启动，或以 --reset-workspace 启动以重建工作区。";
@@ -87,19 +206,23 @@ StartupResult openDatabases(AppState &state) {
     }
     r.mainOpen = true;
     if (!store::createDatabase(state.workDbPath(), store::kWorkSchema, &error) ||
-        !(state.workDb = store::WorkDb::open(state.workDbPath(), &error))) {
-        r.message = "无法建立工作数据库 " + state.workDbPath().string() + "（" + error + "）。";
+        !(state.workDb = store::WorkDb::open(state.workDbPath(), &error)) ||
+        !store::probeWrite(state.workDb->connection(), &error)) {
+        state.workDb.reset();
+        r.message = "无法建立工作数据库 " + state.workDbPath().string() + "（" + error +
+                    "）。请检查工作区文件夹 " + state.workspace.string() + " 是否可写。";
         return r;
     }
     r.workOpen = true;
     state.roundsPerRun = 400;
+    r.message = state.preparationProblem;   // e.g. where kept favorite pages lie
     return r;
 }
 
 std::string surnameOriginLookup(AppState &state, store::MainDb &db, const std::string &surname) {
     unsigned long long ticket = ++state.originTicket;
     std::string text = db.surnameOrigin(surname);
-    if (state.originTicket.load() == ticket) state.setSurnameOriginText(text);
+    state.publishSurnameOrigin(ticket, text);
     return text;
 }
 
@@ -110,36 +233,74 @@ void startBackgroundOriginLookup(AppState &state, const std::string &surname) {
     state.originThread = std::jthread([&state, file, surname, ticket] {
         auto db = store::MainDb::open(file);
         std::string text = db ? db->surnameOrigin(surname) : std::string();
-        if (state.originTicket.load() == ticket) state.setSurnameOriginText(text);
+        state.publishSurnameOrigin(ticket, std::move(text));
     });
 }
 
 bool requestWorkspaceReset(const fs::path &programDir) { return writeAll(programDir / "run.ini", {}); }
 
+std::string workspaceResetWarning(const WorkspaceOptions &opt) {
+    std::string where;
+    for (const fs::path &w : {opt.primaryWorkspace(), opt.fallbackWorkspace()})
+        if (isWorkspaceFolder(w)) where += "\n  " + w.string();
+    if (where.empty()) where = "\n  " + opt.primaryWorkspace().string();
+    return "下次启动时将删除并重建工作区：" + where +
+           "\n\n删除的内容：保存的设置（zudora.ini）、生成的名字、写出的页面和主数据库。"
+           "\n保留的内容：自选列表中的名字及其页面会移入新的工作区。\n\n确定要重建工作区吗？";
+}
+
+fs::path toolCacheDir(std::string *error) {
+    std::error_code ec;
+    fs::path cache;
+    if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
+        cache = fs::path(x) / "zudora";
+    else if (const char *home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
+        cache = fs::path(home) / ".cache" / "zudora";
+    if (!cache.empty()) {
+        fs::create_directories(cache.parent_path(), ec);
+        if (ensurePrivateDir(cache, nullptr)) return cache;
+    }
+    // No private cache: a folder of the shared temporary folder that only
+    // this user can enter, checked on every use.
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec || !tmp.is_absolute()) {
+        if (error) *error = "没有可用的缓存文件夹";
+        return {};
+    }
+    const fs::path dir = tmp / ("zudora-cli-" + std::to_string(geteuid()));
+    if (!ensurePrivateDir(dir, error)) return {};
+    return dir;
+}
+
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;
-    for (auto base : {opt.primaryBase, opt.fallbackBase}) {
-        fs::path f = base / "zudora" / "data" / "data.dll";
+    for (const fs::path &w : {opt.primaryWorkspace(), opt.fallbackWorkspace()}) {
+        if (w.empty()) continue;
+        // The fallback lies in the shared temporary folder: only a private one is trusted.
+        if (w == opt.fallbackWorkspace() && !ensurePrivateDir(w, nullptr, false)) continue;
+        fs::path f = w / "data" / "data.dll";
         if (fs::exists(f, ec))
             if (auto db = store::MainDb::open(f)) return db;
     }
     // No workspace yet: a private copy of the carried image, made once per version.
-    fs::path copy = opt.fallbackBase / ("zudora-cli-" + std::to_string(getuid())) / "data.dll";
+    const fs::path dir = toolCacheDir(error);
+    if (dir.empty()) return nullptr;
+    const fs::path copy = dir / "data.dll";
     const fs::path image = opt.carriedDir / "data.pak";
-    // The container's header tells the unpacked size: read and inflate the
-    // image only when the private copy differs from it.
+    // The container's header tells the unpacked size: inflate the image only
+    // when the private copy differs from it. Several tools may start at once:
+    // each inflates into its own temporary file and renames it into place, so
+    // none ever opens a half-written copy. The copy is scratch: no disk sync.
     char header[8] = {};
     std::ifstream(image, std::ios::binary).read(header, sizeof header);
     const std::uintmax_t size = packedSize(std::string_view(header, sizeof header));
-    fs::create_directories(copy.parent_path(), ec);
-    if (!fs::exists(copy, ec) || fs::file_size(copy, ec) != size) {
-        // Several tools may start at once: each writes its own file and
-        // renames it into place, so none ever opens a half-written copy.
-        fs::path part = copy;
-        part += "." + std::to_string(getpid());
-        if (writeAll(part, unpackBytes(readAll(image)))) fs::rename(part, copy, ec);
-        fs::remove(part, ec);
+    if (!fs::is_regular_file(fs::symlink_status(copy, ec)) || fs::file_size(copy, ec) != size) {
+        std::string why;
+        if (!unpackFile(image, copy, &why, false)) {
+            if (error) *error = why;
+            return nullptr;
+        }
     }
     return store::MainDb::open(copy, error);
 }

@@ -17,7 +17,21 @@ struct WorkspaceOptions {
     bool reset = false;                  // --reset-workspace
 
     static WorkspaceOptions defaults();
+
+    // <primaryBase>/zudora; empty when the base is empty or relative (a
+    // relative base would put the workspace, and a reset, in whatever folder
+    // the program was started from).
+    std::filesystem::path primaryWorkspace() const;
+    // <fallbackBase>/zudora-<uid>: the temporary folder is shared, so the
+    // fallback is per user and used only while ensurePrivateDir() accepts it.
+    std::filesystem::path fallbackWorkspace() const;
 };
+
+// Name of the file that marks a folder as a workspace this program made; a
+// reset deletes only folders that carry it (or the files of a workspace made
+// before the marker existed: data/1.txt and data/data.dll).
+inline constexpr const char *kWorkspaceMarker = ".zudora-workspace";
+bool isWorkspaceFolder(const std::filesystem::path &dir);
 
 // Outcome of start-up; `message` (UTF-8) is set when start-up stopped early.
 struct StartupResult {
@@ -27,11 +41,16 @@ struct StartupResult {
 };
 
 // Steps before the profile is loaded: the reset marker, the choice of base
-// (probe write of data/1.txt), data.dll and 姓氏起源.htm when absent.
-void prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt);
+// (probe write of data/1.txt), data.dll and 姓氏起源.htm when absent (each
+// written through a temporary name, so no partial file survives a failure).
+// Returns the problem (UTF-8, also kept in state.preparationProblem) or "".
+// A reset keeps the favorites: the rows of 自选列表 and the folder of their
+// pages move into the new workspace.
+std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt);
 
-// Steps after the profile is loaded: open data.dll (stop on failure), replace
-// temp.dll with an empty work database and open it, set roundsPerRun.
+// Steps after the profile is loaded: open data.dll (stop on failure or when
+// its pages are damaged), replace temp.dll with an empty work database, open
+// it and check that it can be written (stop when not), set roundsPerRun.
 StartupResult openDatabases(AppState &state);
 
 // Reads the origin of a surname (spaces removed) through `db`, publishes it in
@@ -43,8 +62,18 @@ void startBackgroundOriginLookup(AppState &state, const std::string &surname);
 // Writes the reset marker run.ini into the program folder.
 bool requestWorkspaceReset(const std::filesystem::path &programDir);
 
+// What a reset deletes and what it keeps, for the question asked before one
+// is requested (UTF-8).
+std::string workspaceResetWarning(const WorkspaceOptions &opt);
+
+// Folder of the command-line tools' private database copy:
+// $XDG_CACHE_HOME/zudora, else ~/.cache/zudora, else a private folder
+// zudora-cli-<uid> in the temporary folder. Empty (with `error`) when none
+// can be used safely.
+std::filesystem::path toolCacheDir(std::string *error = nullptr);
+
 // For command-line tools: the main database of the workspace when there is one,
-// else a private copy unpacked from the carried image into the temp folder.
+// else a private copy unpacked from the carried image into toolCacheDir().
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error = nullptr);
 
 } // namespace zudora

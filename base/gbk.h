@@ -20,11 +20,12 @@ std::string toUtf8(std::string_view gbk);
 // UTF-8 to GBK, characters GBK lacks are dropped.
 std::string G(std::string_view utf8);
 
-// Number of bytes of the character that starts with this byte: 2 for a
-// lead byte of 0x80 or above, else 1.
-inline std::size_t charWidth(unsigned char lead) { return lead >= 0x80 ? 2 : 1; }
+// Number of bytes of the character that starts with this byte: 2 for a GBK
+// lead byte (0x81..0xFE), else 1. 0x80 is a whole character of its own (the
+// euro sign, as iconv writes it) and 0xFF is never a lead byte.
+inline std::size_t charWidth(unsigned char lead) { return lead >= 0x81 && lead <= 0xFE ? 2 : 1; }
 
-// Splits into characters by two-byte stepping (a byte >= 0x80 starts a two-byte
+// Splits into characters by two-byte stepping (a lead byte starts a two-byte
 // character). A trailing lone lead byte is returned as a one-byte unit.
 std::vector<std::string> chars(std::string_view gbk);
 

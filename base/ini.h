@@ -14,9 +14,14 @@ class IniFile {
 public:
     using Keys = std::vector<std::pair<std::string, std::string>>;
 
+    // At most this much of a settings file is read.
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+
     // Reads a file; a missing or unreadable file gives an empty IniFile.
     static IniFile load(const std::filesystem::path &file);
-    bool save(const std::filesystem::path &file) const;
+    // Replaces the file as a whole or not at all; on failure `error` (UTF-8)
+    // says which step failed and why, and the old file is kept.
+    bool save(const std::filesystem::path &file, std::string *error = nullptr) const;
 
     // A missing key reads as the empty text.
     std::string value(const std::string &section, const std::string &key) const;

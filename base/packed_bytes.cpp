@@ -1,7 +1,12 @@
 #include "base/packed_bytes.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <fstream>
+#include <vector>
 #include <zlib.h>
+
+#include "base/atomic_file.h"
 
 namespace zudora {
 namespace {
@@ -36,6 +41,9 @@ std::uint32_t packedSize(std::string_view header) {
 std::string unpackBytes(std::string_view packed) {
     std::uint32_t size = packedSize(packed);
     if (size == 0) return {};
+    // zlib cannot expand a stream more than about 1032 times: a damaged
+    // header announcing more is refused before gigabytes are reserved.
+    if (size / 1032 > packed.size() - 8) return {};
     std::string out(size, '\0');
     uLongf got = size;
     // One extra byte of room tells a stream that is longer than announced.
@@ -46,6 +54,50 @@ std::string unpackBytes(std::string_view packed) {
     if (rc != Z_OK || got != size) return {};
     out.resize(size);
     return out;
+}
+
+bool unpackFile(const std::filesystem::path &image, const std::filesystem::path &target, std::string *error,
+                bool sync) {
+    auto failWith = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::ifstream in(image, std::ios::binary);
+    if (!in) return failWith("找不到随程序提供的数据包 " + image.string() + "（" + describeErrno(errno) + "）");
+    char header[8] = {};
+    in.read(header, sizeof header);
+    const std::uint32_t size = packedSize(std::string_view(header, static_cast<std::size_t>(in.gcount())));
+    const std::string damaged = "随程序提供的数据包 " + image.string() + " 已损坏，请重新安装程序";
+    if (size == 0) return failWith(damaged);
+
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return failWith(damaged);
+    AtomicFile out(target, sync);
+    std::vector<char> src(1 << 16), dst(1 << 16);
+    std::uint64_t total = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END && out.ok()) {
+        in.read(src.data(), static_cast<std::streamsize>(src.size()));
+        const auto got = static_cast<uInt>(in.gcount());
+        if (got == 0) break; // the stream ends early
+        z.next_in = reinterpret_cast<Bytef *>(src.data());
+        z.avail_in = got;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(dst.data());
+            z.avail_out = static_cast<uInt>(dst.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
+            const std::size_t n = dst.size() - z.avail_out;
+            total += n;
+            if (total > size || !out.write(std::string_view(dst.data(), n))) break;
+        } while (z.avail_in > 0 && rc != Z_STREAM_END);
+        if ((rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) || total > size) break;
+    }
+    inflateEnd(&z);
+    if (!out.ok()) return failWith(out.error());
+    if (rc != Z_STREAM_END || total != size) return failWith(damaged);
+    if (!out.commit()) return failWith(out.error());
+    return true;
 }
 
 } // namespace zudora

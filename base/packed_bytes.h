@@ -3,6 +3,7 @@
 // little-endian), then one zlib stream.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,14 @@ std::string unpackBytes(std::string_view packed);
 // The unpacked size a container announces in its header (the first 8 bytes
 // are enough); 0 when the header is short or the magic is wrong.
 std::uint32_t packedSize(std::string_view header);
+
+// Inflates the container in file `image` into file `target` as a stream
+// (a few hundred KB of buffers whatever the sizes), through a temporary file
+// renamed into place only when the whole announced size arrived: an
+// interrupted or failed run leaves no partial target. On failure `error`
+// (UTF-8) names what failed: the image missing or damaged, or the write and
+// its reason (a full disk, say).
+bool unpackFile(const std::filesystem::path &image, const std::filesystem::path &target, std::string *error = nullptr,
+                bool sync = true);
 
 } // namespace zudora

@@ -341,8 +341,12 @@ int SolarTermOnDay(int year, int month, int day) {
     return 0;
 }
 
+// A lunar year whose months can lie in the tables: its own sui or the next.
+// Checked before `lunarYear + 1` is formed, so that no int overflows.
+static bool lunarYearInTables(int lunarYear) { return lunarYear >= kFirstSui - 1 && lunarYear <= kLastSui; }
+
 bool LunarToSolar(const LunarDate &l, DateTime &out) {
-    if (l.day < 1 || l.day > 30 || l.month < 1 || l.month > 12) return false;
+    if (l.day < 1 || l.day > 30 || l.month < 1 || l.month > 12 || !lunarYearInTables(l.year)) return false;
     // The month lies in sui l.year (month 11, 12 and leaps after them in sui
     // l.year + 1).
     for (int y : {l.year, l.year + 1}) {
@@ -362,6 +366,7 @@ bool LunarToSolar(const LunarDate &l, DateTime &out) {
 }
 
 int LunarMonthDays(int lunarYear, int month, bool leap) {
+    if (!lunarYearInTables(lunarYear)) return 0;
     for (int y : {lunarYear, lunarYear + 1}) {
         if (y < kFirstSui || y > kLastSui) continue;
         const Sui &s = sui(y);
@@ -377,6 +382,7 @@ int LunarMonthDays(int lunarYear, int month, bool leap) {
 }
 
 int LeapMonthOf(int lunarYear) {
+    if (!lunarYearInTables(lunarYear)) return 0;
     for (int y : {lunarYear, lunarYear + 1}) {
         if (y < kFirstSui || y > kLastSui) continue;
         for (const Month &m : sui(y).months)

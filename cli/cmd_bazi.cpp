@@ -65,6 +65,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"bazi", "YYYY-MM-DD HH [--json]  生辰八字与五行分析", run};
+cli::Command reg{"bazi", "YYYY-MM-DD HH [--json]  生辰八字与五行分析", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

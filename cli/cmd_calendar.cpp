@@ -44,6 +44,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"calendar", "YYYY-MM-DD[THH:MM[:SS]] [--json]  农历日期与四柱", run};
+cli::Command reg{"calendar", "YYYY-MM-DD[THH:MM[:SS]] [--json]  农历日期与四柱", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

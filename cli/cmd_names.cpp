@@ -2,6 +2,7 @@
 // [--fixed POS:CHAR] [--seed N] [--json]`: one generation run as the workbench
 // makes it (400 rounds, the same pools and rules), into a private work database
 // in a temporary folder; prints the names lowest score first.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +77,23 @@ int run(const cli::Args &args) {
     }
     // The same checks as saving the profile, with the same messages.
     if (auto problem = checkProfile(p)) return fail(2, U(problem->message));
+    if (p.fixedOn) {
+        // Beyond those checks: the position counts the whole name, surname
+        // included, from 2 up to the chosen length; the character is one
+        // Chinese character (not two letters, not a sign).
+        const char maxPosition = length == "二字" ? '2' : length == "三字" ? '3' : '4';
+        if (p.fixedPosition.size() != 1 || p.fixedPosition[0] < '2' || p.fixedPosition[0] > maxPosition)
+            return fail(2, "限定字的位置须为 2 至 " + std::string(1, maxPosition) + "（" + length + "名字）");
+        if (gbk::charWidth(static_cast<unsigned char>(p.fixedChar[0])) != 2) return fail(2, "限定字须为一个汉字");
+    }
 
     std::uint32_t seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (std::string s = cli::option(args, "--seed"); !s.empty()) {
-        char *end = nullptr;
-        unsigned long v = std::strtoul(s.c_str(), &end, 10);
-        if (end == s.c_str() || *end) return fail(2, usage);
-        seed = static_cast<std::uint32_t>(v);
+        std::uint32_t v = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || end != s.data() + s.size())
+            return fail(2, "种子须为 0 至 4294967295 的整数");
+        seed = v;
     }
 
     auto screening = cli::ParseScreeningOptions(args, &err);
@@ -103,8 +114,9 @@ int run(const cli::Args &args) {
     state.currentSurname = p.surname;
     std::mt19937 rng(seed);
     GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
+    // A fixed character the chosen length has no room for: nothing was made.
+    if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
     out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
-    if (!out.conflictMessage.empty()) std::fprintf(stderr, "%s\n", U(out.conflictMessage).c_str());
     if (!output.empty() && !favorites::WriteTable(favorites::HighScoreTable(out.names), output, &err))
         return fail(1, err);
 
@@ -129,11 +141,19 @@ int run(const cli::Args &args) {
     return 0;
 }
 
+cli::Options namesOptions() {
+    cli::Options o{.flags = {"--json"},
+                   .withValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output"}};
+    for (const auto &f : cli::ScreeningFlags()) o.flags.push_back(f);
+    for (const auto &v : cli::ScreeningValueOptions()) o.withValue.push_back(v);
+    return o;
+}
+
 cli::Command reg{"names", "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
-                          "[--fixed 位置:字] [--seed N] [--json] [筛选: --second-element|--third-element|--must-have|--must-not 木,水 "
+                          "[--fixed 位置:字] [--seed N] [--output FILE.xls|.xlsx|.csv] [--json] [筛选: --second-element|--third-element|--must-have|--must-not 木,水 "
                           "--strokes simple|kangxi --second-strokes|--third-strokes|--total-strokes 5-10 "
                           "--second-pinyin|--third-pinyin|--all-pinyin P --contains 字 --second-char|--third-char 字 "
                           "--auspicious --person|--earth|--outer|--total 1,3,… --talents 木火土,… --avoid 锌,镁]  生成一轮名字",
-                 run};
+                 run, namesOptions()};
 
 } // namespace

@@ -29,6 +29,17 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 2;
     }
+    // Only Chinese characters are scored: a letter, a digit or a sign (the
+    // euro sign is a single byte in GBK) has no strokes to count.
+    auto allChinese = [](const std::string &g) {
+        for (const auto &c : SplitCharacters(g))
+            if (c.size() != 2) return false;
+        return !g.empty();
+    };
+    if (!allChinese(*name)) {
+        std::fprintf(stderr, "姓名只能由汉字组成\n");
+        return 2;
+    }
     const std::size_t count = SplitCharacters(*name).size();
     if (count < 2 || count > 4) {
         std::fprintf(stderr, "姓名须为二至四个字（含姓氏）\n");
@@ -40,6 +51,10 @@ int run(const cli::Args &args) {
         surnameUtf8.empty() ? std::optional<std::string>(SplitCharacters(*name).front()) : gbk::fromUtf8(surnameUtf8, &err);
     if (!surname) {
         std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+    if (!allChinese(*surname) || surname->size() > name->size() - 2 || name->compare(0, surname->size(), *surname)) {
+        std::fprintf(stderr, "姓氏须为姓名开头的汉字，且其后至少还有一个字\n");
         return 2;
     }
 
@@ -60,6 +75,7 @@ int run(const cli::Args &args) {
         ScoreReport rep = BuildScoreReport({*name, *surname, *surname, db->surnameOrigin(*surname)}, *db);
         std::ofstream f(html, std::ios::binary | std::ios::trunc);
         f.write(rep.page.data(), static_cast<std::streamsize>(rep.page.size()));
+        f.close();   // a full disk shows only when the buffer is written out
         if (!f) {
             std::fprintf(stderr, "无法写入 %s\n", html.c_str());
             return 1;
@@ -93,6 +109,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"score", "姓名 [--surname 姓] [--json] [--html 文件]  五格、三才与评分", run};
+cli::Command reg{"score", "姓名 [--surname 姓] [--json] [--html 文件]  五格、三才与评分", run,
+                 {.flags = {"--json"}, .withValue = {"--surname", "--html"}}};
 
 } // namespace

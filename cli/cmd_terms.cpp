@@ -60,6 +60,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"terms", "YEAR [--json] | FROM TO [--json]  一年（或若干年）二十四节气的时刻（北京时间）", run};
+cli::Command reg{"terms", "YEAR [--json] | FROM TO [--json]  一年（或若干年）二十四节气的时刻（北京时间）", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

@@ -23,9 +23,9 @@ int run(const cli::Args &args) {
     }
     std::error_code ec;
     fs::path ws;
-    for (auto base : {opt.primaryBase, opt.fallbackBase})
-        if (fs::exists(base / "zudora" / "data", ec)) {
-            ws = base / "zudora";
+    for (const fs::path &w : {opt.primaryWorkspace(), opt.fallbackWorkspace()})
+        if (!w.empty() && fs::is_directory(w / "data", ec)) {
+            ws = w;
             break;
         }
     bool json = cli::hasFlag(args, "--json");
@@ -33,7 +33,7 @@ int run(const cli::Args &args) {
         if (json)
             std::printf("{\"workspace\":null,\"files\":[]}\n");
         else
-            std::printf("还没有工作区（工作台第一次启动时建立于 %s）\n", (opt.primaryBase / "zudora").c_str());
+            std::printf("还没有工作区（工作台第一次启动时建立于 %s）\n", opt.primaryWorkspace().c_str());
         return 0;
     }
     std::vector<std::pair<std::string, std::uintmax_t>> files;
@@ -53,6 +53,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"workspace", "[--json] [--reset-workspace]  显示工作区位置与文件", run};
+cli::Command reg{"workspace", "[--json] [--reset-workspace]  显示工作区位置与文件", run,
+                 {.flags = {"--json", "--reset-workspace"}, .withValue = {}}};
 
 } // namespace

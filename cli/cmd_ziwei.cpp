@@ -109,6 +109,7 @@ int run(const cli::Args &args) {
   return 0;
 }
 
-cli::Command reg{"ziwei", "YYYY-MM-DD HH --sex 男|女 [--detail 0-3] [--stars 0-3] [--json]  紫微斗数排盘", run};
+cli::Command reg{"ziwei", "YYYY-MM-DD HH --sex 男|女 [--detail 0-3] [--stars 0-3] [--json]  紫微斗数排盘", run,
+                 {.flags = {"--json"}, .withValue = {"--sex", "--detail", "--stars"}}};
 
 } // namespace

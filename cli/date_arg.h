@@ -1,6 +1,7 @@
 // Parsing of the date arguments of the calendar commands.
 #pragma once
 #include <charconv>
+#include <system_error>
 #include <string>
 
 #include "calendar/calendar.h"
@@ -13,7 +14,10 @@ inline bool readNumber(const std::string &s, std::size_t &pos, std::size_t width
     std::size_t end = pos;
     while (end < s.size() && s[end] >= '0' && s[end] <= '9' && (width == 0 || end - pos < width)) ++end;
     if (end == pos || (width && end - pos != width)) return false;
-    std::from_chars(s.data() + pos, s.data() + end, out);
+    // A number too large for an int is refused, never read as something else.
+    int v = 0;
+    if (std::from_chars(s.data() + pos, s.data() + end, v).ec != std::errc()) return false;
+    out = v;
     pos = end;
     return true;
 }

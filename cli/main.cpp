@@ -12,7 +12,36 @@ std::vector<Entry> &registry() {
     return r;
 }
 
-Command::Command(const char *name, const char *help, Run run) { registry().push_back({name, help, run}); }
+Command::Command(const char *name, const char *help, Run run) { registry().push_back({name, help, run, {}}); }
+Command::Command(const char *name, const char *help, Run run, Options options) {
+    registry().push_back({name, help, run, std::move(options)});
+}
+
+std::string checkOptions(const Args &a, const Options &o) {
+    auto listed = [](const std::vector<std::string> &list, const std::string &s) {
+        for (auto &x : list)
+            if (x == s) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string &s = a[i];
+        if (s.rfind("--", 0) != 0) continue;
+        const std::size_t eq = s.find('=');
+        const std::string name = s.substr(0, eq);
+        if (listed(o.flags, name)) {
+            if (eq != std::string::npos) return "选项 " + name + " 不带值";
+            continue;
+        }
+        if (!listed(o.withValue, name)) return "未知选项 “" + s + "”";
+        if (eq != std::string::npos) {
+            if (eq + 1 == s.size()) return "选项 " + name + " 缺少值";
+            continue;
+        }
+        if (i + 1 >= a.size() || a[i + 1].rfind("--", 0) == 0) return "选项 " + name + " 缺少值";
+        ++i;
+    }
+    return {};
+}
 
 bool hasFlag(const Args &a, const std::string &flag) {
     for (auto &s : a)
@@ -77,8 +106,16 @@ int main(int argc, char **argv) {
         usage(stdout);
         return argc < 2 ? 2 : 0;
     }
-    for (auto &e : zudora::cli::registry())
-        if (!std::strcmp(e.name, argv[1])) return e.run(zudora::cli::Args(argv + 2, argv + argc));
+    for (auto &e : zudora::cli::registry()) {
+        if (std::strcmp(e.name, argv[1])) continue;
+        const zudora::cli::Args args(argv + 2, argv + argc);
+        if (e.options)
+            if (std::string bad = zudora::cli::checkOptions(args, *e.options); !bad.empty()) {
+                std::fprintf(stderr, "zudora %s: %s\n用法: zudora %s %s\n", e.name, bad.c_str(), e.name, e.help);
+                return 2;
+            }
+        return e.run(args);
+    }
     std::fprintf(stderr, "zudora: 未知命令 “%s”\n", argv[1]);
     usage(stderr);
     return 2;

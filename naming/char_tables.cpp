@@ -95,8 +95,10 @@ std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src)
         std::string zi = gbk::G(row.zi);
         t->strokeTable_ += zi;
         if (!row.bihua.empty()) {
+            // A count that is not a small non-negative number (a damaged data
+            // file) is left out, as if the row had none.
             double v = std::atof(row.bihua.c_str());
-            t->strokeTable_ += std::to_string(static_cast<long long>(v));
+            if (v >= 0 && v < 65535) t->strokeTable_ += std::to_string(static_cast<long long>(v));
         }
         t->strokeTable_ += ',';
         t->pinyinTable_ += zi;

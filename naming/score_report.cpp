@@ -53,7 +53,10 @@ std::string HtmlEscapeGbk(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x80) {
+        // A two-byte character is copied whole: its trail byte may look like
+        // ASCII but is not markup. 0x80 (the euro sign) stands alone, so the
+        // byte after it is still escaped.
+        if (gbk::charWidth(c) == 2) {
             out.append(s.substr(i, 2));
             i += 2;
             continue;

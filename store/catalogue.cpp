@@ -65,11 +65,27 @@ MainDb::~MainDb() = default;
 std::unique_ptr<MainDb> MainDb::open(const std::filesystem::path &file, std::string *error) {
     auto c = Connection::open(file, false, error);
     if (!c) return nullptr;
-    // A file that opens but lacks the tables is not our main database.
-    auto st = c->prepare("SELECT count(*) AS n FROM sqlite_master WHERE name IN ('N81','SC','自选列表','姓氏起源')");
-    if (!st.next() || st.integer("n") < 4) {
-        if (error) *error = "not a main database";
+    auto refuse = [&](const char *why) {
+        if (error) *error = why;
         return nullptr;
+    };
+    // A file that opens but lacks a table the program reads is not our main
+    // database.
+    {
+        auto st = c->prepare("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND "
+                             "name IN ('N81','SC','诗词','字典','自选列表','姓氏起源')");
+        if (!st.next() || st.integer("n") != 6) return refuse("not a main database (tables missing)");
+    }
+    // Every score reads N81 and SC: their pages must be sound and hold rows,
+    // or scores would silently rise. Both are small, so the check is fast.
+    for (const char *check : {"PRAGMA quick_check(N81)", "PRAGMA quick_check(SC)"}) {
+        auto st = c->prepare(check);
+        if (!st.next() || st.text("quick_check") != "ok") return refuse("main database damaged (N81/SC pages)");
+    }
+    {
+        auto st = c->prepare("SELECT (SELECT count(*) FROM N81) AS n81, (SELECT count(*) FROM SC) AS sc");
+        if (!st.next() || st.integer("n81") < 81 || st.integer("sc") == 0)
+            return refuse("main database damaged (N81/SC empty)");
     }
     return std::unique_ptr<MainDb>(new MainDb(std::move(c)));
 }

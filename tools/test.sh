@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (GoogleTest core tests,
-# offscreen window tests, command-line checks) under ctest.
+# offscreen window tests, command-line checks, replay of the fuzz corpora)
+# under ctest: first the plain build in build/, then the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/deps.sh"
 bash "$here/tools/build.sh"
-cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
-export ZUDORA_HOME="$here/build/test-home"
-rm -rf "$ZUDORA_HOME"
-mkdir -p "$ZUDORA_HOME"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+
+run_suite() { # build folder
+  cd "$1"
+  export ZUDORA_HOME="$1/test-home"
+  rm -rf "$ZUDORA_HOME"
+  mkdir -p "$ZUDORA_HOME"
+  ctest --output-on-failure -j"$(nproc)" --timeout 1200
+}
+run_suite "$here/build"
+
+# Sanitizers: any report fails the test that raised it.
+san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUDORA_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_C_FLAGS=$san" >/dev/null
+cmake --build "$here/build-asan" -j"$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_suite "$here/build-asan"

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "app/ui/skin_window.h"
+#include <cstdio>
+
 #include "app/ui/workbench.h"
 
 int main(int argc, char **argv) {
@@ -26,11 +28,16 @@ int main(int argc, char **argv) {
     if (cmd.isSet(skin)) zudora::ui::attachSkin(cmd.value(skin).toInt());
     window->show();
     window->showPage(cmd.value(page).toInt());
+    int status = 0;
     if (cmd.isSet(shot)) {
         QTimer::singleShot(800, window.get(), [&] {
-            window->grab().save(cmd.value(shot));
+            if (!window->grab().save(cmd.value(shot))) {
+                std::fprintf(stderr, "zudora-gui: cannot write %s\n", qPrintable(cmd.value(shot)));
+                status = 1;
+            }
             QApplication::quit();
         });
     }
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    return status ? status : rc;
 }

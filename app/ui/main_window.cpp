@@ -40,12 +40,20 @@ constexpr int kHintTopFirstPage = 498;
 constexpr int kHintTopOtherPages = 66;
 const char *kHint = "提示：双击名字可以看到详细解释  右键点击可以使用更多的功能";
 
+// Shows `text` in an editable combo box and, when it is one of the items,
+// selects that item too, so that the arrow keys step from what is shown.
+void selectText(QComboBox *c, const QString &text) {
+    const int i = c->findText(text);
+    if (i >= 0) c->setCurrentIndex(i);
+    c->setCurrentText(text);
+}
+
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, const QString &current) {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);   // the profile is read as texts, as loaded from the file
     c->addItems(items);
-    c->setCurrentText(current);
+    selectText(c, current);
     return c;
 }
 
@@ -164,6 +172,15 @@ void MainWindow::buildPages() {
     tabs_->addTab(buildClassicPage(), "7经典模式");
     tabs_->addTab(buildPurpleStarPage(), "8紫微排盘");
     tabs_->addTab(buildStarPage(), "9明星模式");
+
+    // Pages whose first row would lie under the usage hint start below it
+    // (the list pages and page 8 make that room themselves).
+    for (int i : {2, 3, 4})
+        if (auto *l = tabs_->widget(i)->layout()) {
+            auto m = l->contentsMargins();
+            m.setTop(m.top() + kHintTopOtherPages - 20);
+            l->setContentsMargins(m);
+        }
 
     hint_ = label(central, QString::fromUtf8(kHint), "标签使用提示");
     hint_->setStyleSheet("color:#b03000;");
@@ -453,7 +470,7 @@ QWidget *MainWindow::buildPurpleStarPage() {
     auto *page = new PurpleStarPage;
     if (auto *l = page->layout()) {   // room for the usage hint above the chart
         auto m = l->contentsMargins();
-        m.setTop(kHintTopOtherPages - 20);
+        m.setTop(m.top() + kHintTopOtherPages - 20);
         l->setContentsMargins(m);
     }
     page->setObjectName("page8");
@@ -529,12 +546,20 @@ void MainWindow::buildProgressAndPanel() {
 
 // ---------------------------------------------------------------- profile ----
 
-std::optional<BabyProfile> MainWindow::profileFromControls(std::string *error) const {
+std::optional<BabyProfile> MainWindow::profileFromControls(std::string *error, QWidget **badBox) const {
+    // A text GBK cannot hold names its box (and hands it back for the focus).
     auto text = [&](const char *name) -> std::optional<std::string> {
         QString t;
-        if (auto *e = findChild<QLineEdit *>(name)) t = e->text();
-        else if (auto *c = findChild<QComboBox *>(name)) t = c->currentText();
-        return g(t, error);
+        QWidget *box = nullptr;
+        if (auto *e = findChild<QLineEdit *>(name)) t = e->text(), box = e;
+        else if (auto *c = findChild<QComboBox *>(name)) t = c->currentText(), box = c;
+        std::string why;
+        auto v = g(t, &why);
+        if (!v) {
+            if (error) *error = "“" + std::string(name) + "”：" + why;
+            if (badBox) *badBox = box;
+        }
+        return v;
     };
     BabyProfile p;
     struct F { const char *name; std::string *out; } fields[] = {
@@ -553,9 +578,11 @@ std::optional<BabyProfile> MainWindow::profileFromControls(std::string *error) c
 
 bool MainWindow::saveProfileFromControls() {
     std::string error;
-    auto p = profileFromControls(&error);
+    QWidget *badBox = nullptr;
+    auto p = profileFromControls(&error, &badBox);
     if (!p) {
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+        if (badBox) badBox->setFocus();
         return false;
     }
     if (auto problem = checkProfile(*p)) {
@@ -565,7 +592,11 @@ bool MainWindow::saveProfileFromControls() {
     }
     std::error_code ec;
     std::filesystem::create_directories(state_.dataDir(), ec);
-    saveProfile(state_.iniPath(), *p);
+    if (std::string why; !saveProfile(state_.iniPath(), *p, &why)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QString::fromStdString("设置未能保存：" + why + "\n原来的设置文件保持不变。"));
+        return false;
+    }
     showPage(0);
     setStatus("设置宝宝信息已完成，请选择其他操作，为宝宝生成名字！！");
     state_.producedNames.clear();
@@ -583,7 +614,7 @@ void MainWindow::copyProfileToOtherPages(const QString &surname) {
     const char *from[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
     const char *to[] = {"组合框生辰八字年", "组合框生辰八字月", "组合框生辰八字日", "组合框生辰八字时",
                         "组合框生辰八字分"};
-    for (int i = 0; i < 5; ++i) findChild<QComboBox *>(to[i])->setCurrentText(findChild<QComboBox *>(from[i])->currentText());
+    for (int i = 0; i < 5; ++i) selectText(findChild<QComboBox *>(to[i]), findChild<QComboBox *>(from[i])->currentText());
 }
 
 void MainWindow::loadProfile() {
@@ -593,7 +624,7 @@ void MainWindow::loadProfile() {
     if (int i = lengthIndex(saved->length); i >= 0) findChild<QComboBox *>("组合框设置名字个数")->setCurrentIndex(i);
     const char *dates[] = {"组合框年1", "组合框月1", "组合框日1", "组合框时1", "组合框分1"};
     const std::string *values[] = {&saved->year, &saved->month, &saved->day, &saved->hour, &saved->minute};
-    for (int i = 0; i < 5; ++i) findChild<QComboBox *>(dates[i])->setCurrentText(q(*values[i]));
+    for (int i = 0; i < 5; ++i) selectText(findChild<QComboBox *>(dates[i]), q(*values[i]));
     findChild<QLineEdit *>("编辑框名字评分姓")->setText(q(saved->surname));
     copyProfileToOtherPages(findChild<QLineEdit *>("编辑框名字评分姓")->text());
     const bool on = saved->fixedSwitch == gbk::G("是");
@@ -616,7 +647,9 @@ void MainWindow::showEvent(QShowEvent *e) {
         QTimer::singleShot(0, this, [this] {
             if (!prepared_) {
                 auto r = prepareWorkspace();
-                if (!r.message.empty())
+                if (!r.message.empty() && r.workOpen)   // a note, e.g. where kept pages lie
+                    QMessageBox::information(this, windowTitle(), QString::fromStdString(r.message));
+                else if (!r.message.empty())
                     QMessageBox::critical(this, windowTitle(), QString::fromStdString(r.message));
             }
         });
@@ -642,7 +675,14 @@ StartupResult MainWindow::prepareWorkspace() {
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
     if (watched->objectName() == "完整名字" && type == QEvent::MouseButtonDblClick) {
-        requestWorkspaceReset(options_.programDir);
+        // The label sits right above the hint to double-click names: ask
+        // before anything is deleted, and say what goes and what stays.
+        const auto answer = QMessageBox::question(this, windowTitle(),
+                                                  QString::fromStdString(workspaceResetWarning(options_)),
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes && !requestWorkspaceReset(options_.programDir))
+            QMessageBox::warning(this, windowTitle(),
+                                 QString::fromStdString("无法写入 " + (options_.programDir / "run.ini").string()));
         return true;
     }
     if (watched->objectName() == "编辑框名字评分姓" &&

@@ -37,7 +37,7 @@ public:
 
     // The profile as the controls hold it now (texts are read live by every
     // mode). nullopt when a text cannot be held in GBK; `error` says which.
-    std::optional<BabyProfile> profileFromControls(std::string *error = nullptr) const;
+    std::optional<BabyProfile> profileFromControls(std::string *error = nullptr, QWidget **badBox = nullptr) const;
     // The "保存设置" button: checks, saves, hands over. True when saved.
     bool saveProfileFromControls();
     // Fills the controls from zudora.ini.

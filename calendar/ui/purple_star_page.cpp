@@ -108,10 +108,11 @@ PurpleStarPage::PurpleStarPage(QWidget *parent) : QWidget(parent) {
   text_->setObjectName(QString::fromUtf8("编辑框紫微斗数排盘"));
   text_->setFont(chartFont());
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Room for the 90 columns and 33 lines of a chart.
+  // Room for the 90 columns of a chart; its 33 lines scroll when the screen
+  // is too low for them (the window must fit a 768-pixel screen).
   const QFontMetrics fm(text_->font());
   text_->setMinimumWidth(fm.horizontalAdvance(QString(90, QLatin1Char('M'))) + 2 * text_->frameWidth() + 24);
-  text_->setMinimumHeight(fm.lineSpacing() * 34 + 2 * text_->frameWidth() + 12);
+  text_->setMinimumHeight(fm.lineSpacing() * 16 + 2 * text_->frameWidth() + 12);
   outer->addWidget(text_, 1);
 
   minuteNow_ = [] { return QTime::currentTime().minute(); };

@@ -60,6 +60,7 @@ TEST(PackedBytes, EveryFailureGivesEmpty) {
         {"size 0", withSize(0)},
         {"size too small", withSize(5)},
         {"size too large", withSize(50)},
+        {"size beyond any zlib expansion", withSize(0xDA780011u)},
         {"broken stream", broken},
         {"truncated stream", good.substr(0, good.size() - 3)},
     };

@@ -65,8 +65,9 @@ TEST(Workspace, UnwritablePrimaryFallsBackSilently) {
     auto r = start(s, o);
     EXPECT_TRUE(r.workOpen) << r.message;
     EXPECT_FALSE(s.primaryBase);
-    EXPECT_EQ(s.workspace, t.root / "fallback" / "zudora");
-    EXPECT_TRUE(fs::is_directory(t.root / "fallback" / "zudora" / "data"));
+    const fs::path fallback = t.root / "fallback" / ("zudora-" + std::to_string(::geteuid()));
+    EXPECT_EQ(s.workspace, fallback);
+    EXPECT_TRUE(fs::is_directory(fallback / "data"));
 }
 
 TEST(Workspace, WorkDatabaseIsReplacedAtEveryStartFavoritesStay) {
@@ -96,15 +97,18 @@ TEST(Workspace, ResetMarkerRebuildsBothTrees) {
         p.surname = G("李");
         ASSERT_TRUE(saveProfile(s.iniPath(), p));
         ASSERT_TRUE(s.mainDb->addFavorite(G("李一"), "x.htm"));
-        fs::create_directories(t.root / "fallback" / "zudora" / "data");
+        // A workspace left in the fallback base by an earlier start.
+        fs::create_directories(o.fallbackWorkspace() / "data");
+        fs::permissions(o.fallbackWorkspace(), fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(o.fallbackWorkspace() / kWorkspaceMarker);
     }
     ASSERT_TRUE(requestWorkspaceReset(o.programDir));
     AppState s;
     ASSERT_TRUE(start(s, o).workOpen);
     EXPECT_FALSE(fs::exists(o.programDir / "run.ini"));
     EXPECT_FALSE(fs::exists(s.iniPath()));
-    EXPECT_FALSE(fs::exists(t.root / "fallback" / "zudora"));
-    EXPECT_FALSE(s.mainDb->favoriteByName(G("李一")));
+    EXPECT_FALSE(fs::exists(o.fallbackWorkspace()));
+    EXPECT_TRUE(s.mainDb->favoriteByName(G("李一")));   // the favorites move into the new workspace
 }
 
 TEST(Workspace, CorruptMainDatabaseStopsWithAMessage) {
@@ -120,15 +124,14 @@ TEST(Workspace, CorruptMainDatabaseStopsWithAMessage) {
     EXPECT_FALSE(s.workDb);
 }
 
-TEST(Workspace, CorruptImageWritesEmptyFileAndStops) {
+TEST(Workspace, MissingImageLeavesNoFileAndStops) {
     TempTree t;
     auto o = t.options();
     o.carriedDir = t.root / "nothing-carried";
     AppState s;
     auto r = start(s, o);
     EXPECT_FALSE(r.mainOpen);
-    EXPECT_TRUE(fs::exists(s.mainDbPath()));
-    EXPECT_EQ(fs::file_size(s.mainDbPath()), 0u);
+    EXPECT_FALSE(fs::exists(s.mainDbPath()));   // no empty file for the next start to trip over
 }
 
 TEST(Workspace, SurnameOriginLookupRemovesSpacesAndPublishes) {

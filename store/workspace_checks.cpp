@@ -1,0 +1,30 @@
+#include "store/workspace_checks.h"
+
+#include "base/gbk.h"
+#include "store/sqlite.h"
+
+namespace zudora::store {
+
+bool probeWrite(Connection &c, std::string *error) {
+    if (!c.exec("BEGIN IMMEDIATE", error)) return false;
+    const bool ok = c.exec("CREATE TABLE 写入检查 (x INTEGER); INSERT INTO 写入检查 VALUES (1)", error);
+    c.exec("ROLLBACK");
+    return ok;
+}
+
+bool pagesAreSound(Connection &c, std::string *error) {
+    auto st = c.prepare("PRAGMA quick_check(1)");
+    if (st.next() && st.text("quick_check") == "ok") return true;
+    if (error) *error = st.text("quick_check").empty() ? c.lastError() : st.text("quick_check");
+    return false;
+}
+
+std::vector<FavoriteRow> allFavorites(MainDb &db) {
+    std::vector<FavoriteRow> out;
+    auto st = db.connection().prepare("SELECT ID, 名字, 文件名 FROM 自选列表 ORDER BY ID");
+    while (st.next())
+        out.push_back({st.integer("ID"), gbk::G(st.text("名字")), gbk::G(st.text("文件名"))});
+    return out;
+}
+
+} // namespace zudora::store

@@ -1,0 +1,470 @@
+// Faults that lose data or trust what they should not: full disks, hostile
+// folders, damaged databases, numbers at the ends of int, odd GBK bytes.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/profile.h"
+#include "app/workspace.h"
+#include "base/atomic_file.h"
+#include "base/gbk.h"
+#include "base/ini.h"
+#include "base/packed_bytes.h"
+#include "base/paths.h"
+#include "calendar/calendar.h"
+#include "cli/date_arg.h"
+#include "naming/char_tables.h"
+#include "naming/score_report.h"
+#include "store/catalogue.h"
+#include "store/sqlite.h"
+#include "store/schema.h"
+#include "store/workspace_checks.h"
+
+namespace fs = std::filesystem;
+using namespace zudora;
+using gbk::G;
+
+namespace {
+
+// A scratch folder of the test's own, removed afterwards.
+struct Scratch {
+    fs::path root;
+    Scratch() {
+        std::string t = (fs::temp_directory_path() / "zudora-hard-XXXXXX").string();
+        root = ::mkdtemp(t.data());
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+};
+
+// A full disk for this process: files may not grow beyond `bytes` (writes
+// past it fail with EFBIG instead of raising SIGXFSZ).
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit r = old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+std::string readFile(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Files in a folder other than the ones named: what a failed write left behind.
+std::vector<std::string> strays(const fs::path &dir, std::initializer_list<const char *> expected) {
+    std::vector<std::string> out;
+    for (auto &e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (std::find_if(expected.begin(), expected.end(), [&](const char *x) { return n == x; }) == expected.end())
+            out.push_back(n);
+    }
+    return out;
+}
+
+WorkspaceOptions optionsIn(const fs::path &root) {
+    WorkspaceOptions o;
+    o.primaryBase = root / "primary";
+    o.fallbackBase = root / "fallback";
+    o.programDir = root / "program";
+    o.carriedDir = programDataDir();
+    fs::create_directories(o.programDir);
+    return o;
+}
+
+} // namespace
+
+// ---- writes that fail keep the old file ---------------------------------
+
+TEST(FullDisk, SettingsFileKeepsItsOldContentAndSaysWhy) {
+    Scratch s;
+    const fs::path ini = s.root / "zudora.ini";
+    BabyProfile p;
+    p.surname = G("李");
+    ASSERT_TRUE(saveProfile(ini, p));
+    const std::string before = readFile(ini);
+    p.surname = G("欧阳");
+    p.fixedChar = std::string(400, 'x');   // larger than the limit below
+    std::string why;
+    {
+        FileSizeLimit full(before.size() + 20);
+        EXPECT_FALSE(saveProfile(ini, p, &why));
+    }
+    EXPECT_NE(why.find("文件超过允许的大小"), std::string::npos) << why;
+    EXPECT_EQ(readFile(ini), before);
+    EXPECT_TRUE(strays(s.root, {"zudora.ini"}).empty());
+}
+
+TEST(FullDisk, ImageIsNeverLeftHalfWritten) {
+    Scratch s;
+    const fs::path image = programDataDir() / "data.pak", target = s.root / "data.dll";
+    std::string why;
+    {
+        FileSizeLimit full(4 << 20);   // far less than the database
+        EXPECT_FALSE(unpackFile(image, target, &why));
+    }
+    EXPECT_NE(why.find("文件超过允许的大小"), std::string::npos) << why;
+    EXPECT_TRUE(strays(s.root, {}).empty());
+
+    // A temporary file of an interrupted earlier run does not matter either.
+    std::ofstream(s.root / ".data.dll.abc123") << "half";
+    ASSERT_TRUE(unpackFile(image, target, &why)) << why;
+    EXPECT_TRUE(store::MainDb::open(target));
+}
+
+TEST(FullDisk, FirstStartSaysWhichWriteFailedAndLeavesNoFile) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    AppState st;
+    {
+        FileSizeLimit full(1 << 20);
+        prepareWorkspaceFiles(st, o);
+    }
+    auto r = openDatabases(st);
+    EXPECT_FALSE(r.mainOpen);
+    EXPECT_NE(r.message.find("文件超过允许的大小"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find("可能已损坏"), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(st.mainDbPath()));
+    EXPECT_TRUE(strays(st.dataDir(), {"1.txt"}).empty());
+    // Once there is room, the next start is a clean first start.
+    AppState again;
+    prepareWorkspaceFiles(again, o);
+    r = openDatabases(again);
+    EXPECT_TRUE(r.mainOpen && r.workOpen) << r.message;
+    EXPECT_GT(fs::file_size(again.dataDir() / "姓氏起源.htm"), 0u);
+}
+
+TEST(FullDisk, EmptyFilesOfAnEarlierFullDiskAreRewritten) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    fs::create_directories(o.primaryBase / "zudora" / "data");
+    std::ofstream(o.primaryBase / "zudora" / "data" / "data.dll");
+    std::ofstream(o.primaryBase / "zudora" / "data" / "姓氏起源.htm");
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    auto r = openDatabases(st);
+    EXPECT_TRUE(r.mainOpen && r.workOpen) << r.message;
+    EXPECT_GT(fs::file_size(st.dataDir() / "姓氏起源.htm"), 0u);
+}
+
+TEST(FullDisk, MissingImageIsNamed) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    o.carriedDir = s.root / "nothing-carried";
+    AppState st;
+    EXPECT_NE(prepareWorkspaceFiles(st, o).find("data.pak"), std::string::npos);
+    auto r = openDatabases(st);
+    EXPECT_FALSE(r.mainOpen);
+    EXPECT_NE(r.message.find("找不到随程序提供的数据包"), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(st.mainDbPath()));
+}
+
+// ---- folders others can reach -------------------------------------------
+
+TEST(PrivateFolder, RefusesWhatAnotherUserCouldHavePlanted) {
+    Scratch s;
+    fs::create_directories(s.root / "victim");
+    fs::create_directory_symlink(s.root / "victim", s.root / "link");
+    fs::create_directories(s.root / "open");
+    fs::permissions(s.root / "open", fs::perms::all);
+    std::ofstream(s.root / "file") << "x";
+    struct Case { const char *name; bool ok; } cases[] = {
+        {"fresh", true}, {"link", false}, {"open", false}, {"file", false}};
+    for (auto &c : cases) {
+        std::string why;
+        EXPECT_EQ(ensurePrivateDir(s.root / c.name, &why), c.ok) << c.name << ": " << why;
+        EXPECT_EQ(why.empty(), c.ok) << c.name;
+    }
+    EXPECT_EQ(fs::status(s.root / "fresh").permissions() & fs::perms::mask, fs::perms::owner_all);
+    if (geteuid() == 0) {   // only root can give a folder to someone else
+        fs::create_directories(s.root / "theirs");
+        ASSERT_EQ(::chown((s.root / "theirs").c_str(), 12345, 12345), 0);
+        fs::permissions(s.root / "theirs", fs::perms::owner_all);
+        EXPECT_FALSE(ensurePrivateDir(s.root / "theirs"));
+    }
+}
+
+TEST(PrivateFolder, ToolCopyNeverFollowsAPlantedLink) {
+    Scratch s;
+    fs::create_directories(s.root / "victim");
+    const std::string planted = "zudora-cli-" + std::to_string(geteuid());
+    fs::create_directory_symlink(s.root / "victim", s.root / planted);
+    const char *keep[] = {"HOME", "XDG_CACHE_HOME", "TMPDIR", "ZUDORA_HOME", "XDG_DATA_HOME"};
+    std::vector<std::pair<const char *, std::optional<std::string>>> saved;
+    for (auto k : keep) saved.push_back({k, getenv(k) ? std::optional<std::string>(getenv(k)) : std::nullopt});
+    for (auto k : keep) unsetenv(k);
+    setenv("TMPDIR", s.root.c_str(), 1);
+    std::string why;
+    auto db = openMainDatabaseForTools(&why);
+    for (auto &[k, v] : saved)
+        if (v) setenv(k, v->c_str(), 1);
+        else unsetenv(k);
+    EXPECT_FALSE(db);
+    EXPECT_NE(why.find(planted), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_empty(s.root / "victim"));
+}
+
+TEST(PrivateFolder, ToolCopyLivesInTheUsersCache) {
+    Scratch s;
+    std::optional<std::string> old = getenv("XDG_CACHE_HOME") ? std::optional<std::string>(getenv("XDG_CACHE_HOME")) : std::nullopt;
+    setenv("XDG_CACHE_HOME", (s.root / "cache").c_str(), 1);
+    EXPECT_EQ(toolCacheDir(), s.root / "cache" / "zudora");
+    if (old) setenv("XDG_CACHE_HOME", old->c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(Workspace, RelativeBaseIsNeverUsedAndFallbackIsPerUser) {
+    WorkspaceOptions o;
+    o.primaryBase = "";
+    EXPECT_TRUE(o.primaryWorkspace().empty());
+    o.primaryBase = "relative/base";
+    EXPECT_TRUE(o.primaryWorkspace().empty());
+    o.fallbackBase = "/tmp";
+    EXPECT_EQ(o.fallbackWorkspace(), fs::path("/tmp") / ("zudora-" + std::to_string(geteuid())));
+}
+
+TEST(Workspace, ResetDeletesOnlyWorkspacesThisProgramMade) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    // A folder of the user's own where a workspace would go.
+    fs::create_directories(o.primaryBase / "zudora" / "notes");
+    std::ofstream(o.primaryBase / "zudora" / "notes" / "mine.txt") << "keep me";
+    o.reset = true;
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    EXPECT_TRUE(fs::exists(o.primaryBase / "zudora" / "notes" / "mine.txt"));
+}
+
+TEST(Workspace, ResetKeepsTheFavoritesAndTheirPages) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    {
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        ASSERT_TRUE(openDatabases(st).workOpen);
+        ASSERT_TRUE(st.mainDb->addFavorite(G("李一_lǐ yī"), "a.htm"));
+        ASSERT_TRUE(st.mainDb->addFavorite(G("李二_lǐ èr"), "b.htm"));
+        fs::create_directories(st.dataDir() / "自选列表");
+        std::ofstream(st.dataDir() / "自选列表" / "a.htm") << "page a";
+        BabyProfile p;
+        p.surname = G("李");
+        ASSERT_TRUE(saveProfile(st.iniPath(), p));
+    }
+    ASSERT_TRUE(requestWorkspaceReset(o.programDir));
+    EXPECT_NE(workspaceResetWarning(o).find("自选列表"), std::string::npos);
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    auto r = openDatabases(st);
+    ASSERT_TRUE(r.workOpen) << r.message;
+    EXPECT_FALSE(fs::exists(st.iniPath()));   // the reset still happened
+    auto favs = store::allFavorites(*st.mainDb);
+    ASSERT_EQ(favs.size(), 2u);
+    EXPECT_EQ(favs[0].name, G("李一_lǐ yī"));
+    EXPECT_EQ(favs[1].file, "b.htm");
+    EXPECT_EQ(readFile(st.dataDir() / "自选列表" / "a.htm"), "page a");
+    EXPECT_TRUE(strays(s.root / "primary", {"zudora"}).empty());
+}
+
+TEST(Workspace, ResetThatCannotFinishKeepsTheFavoritesInABackup) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    {
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        ASSERT_TRUE(openDatabases(st).workOpen);
+        ASSERT_TRUE(st.mainDb->addFavorite(G("李一_lǐ yī"), "a.htm"));
+    }
+    o.reset = true;
+    o.carriedDir = s.root / "nothing-carried";   // the new data.dll cannot be written
+    AppState st;
+    const std::string problem = prepareWorkspaceFiles(st, o);
+    const auto at = problem.find("zudora-favorites-backup-");
+    ASSERT_NE(at, std::string::npos) << problem;
+    const fs::path backup = o.primaryBase / problem.substr(at, problem.find("。", at) - at);
+    auto old = store::MainDb::open(backup / "data.dll");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(store::allFavorites(*old).size(), 1u);
+}
+
+TEST(Workspace, ReadOnlyWorkspaceFolderIsSaid) {
+    Scratch s;
+    // "" when the second start refuses the read-only workspace with its message.
+    auto scenario = [&]() -> std::string {
+        auto o = optionsIn(s.root);
+        {
+            AppState st;
+            prepareWorkspaceFiles(st, o);
+            if (!openDatabases(st).workOpen) return "first start failed";
+        }
+        fs::permissions(o.primaryBase / "zudora", fs::perms::owner_read | fs::perms::owner_exec,
+                        fs::perm_options::replace);
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        auto r = openDatabases(st);
+        if (r.workOpen) return "the work database opened in a read-only folder";
+        if (r.message.find("是否可写") == std::string::npos) return "message: " + r.message;
+        return "";
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(scenario(), "");
+        return;
+    }
+    // Root writes into read-only folders: run the scenario as an unprivileged user.
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(s.root.c_str(), nobody, nobody), 0);
+    int fd[2];
+    ASSERT_EQ(::pipe(fd), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fd[0]);
+        std::string out = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? scenario() : "setuid failed";
+        if (out.empty()) out = "ok";
+        (void)!::write(fd[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(fd[1]);
+    std::string result;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<std::size_t>(n));
+    ::close(fd[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(result, "ok");
+}
+
+TEST(Store, WriteProbeFailsOnAReadOnlyDatabase) {
+    Scratch s;
+    ASSERT_TRUE(store::createDatabase(s.root / "w.dll", store::kWorkSchema));
+    auto c = store::Connection::open(s.root / "w.dll", false);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(store::probeWrite(*c));
+    ASSERT_TRUE(c->exec("PRAGMA query_only=1"));
+    std::string why;
+    EXPECT_FALSE(store::probeWrite(*c, &why));
+    EXPECT_FALSE(why.empty());
+}
+
+// ---- a damaged main database is refused ------------------------------------
+
+namespace {
+fs::path goodCopy(const Scratch &s) {
+    const fs::path f = s.root / "data.dll";
+    std::string why;
+    if (!unpackFile(programDataDir() / "data.pak", f, &why, false)) ADD_FAILURE() << why;
+    return f;
+}
+} // namespace
+
+TEST(DamagedDatabase, EmptyOrMissingReferenceTablesAreRefused) {
+    Scratch s;
+    const fs::path f = goodCopy(s);
+    ASSERT_TRUE(store::MainDb::open(f));
+    for (const char *damage : {"DELETE FROM N81", "DELETE FROM SC", "DROP TABLE 诗词", "DROP TABLE 字典"}) {
+        const fs::path copy = s.root / "copy.dll";
+        fs::copy_file(f, copy, fs::copy_options::overwrite_existing);
+        store::Connection::open(copy, false)->exec(damage);
+        std::string why;
+        EXPECT_FALSE(store::MainDb::open(copy, &why)) << damage;
+        EXPECT_FALSE(why.empty()) << damage;
+    }
+}
+
+TEST(DamagedDatabase, RandomBytesOverItsPagesStopTheStart) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    AppState first;
+    prepareWorkspaceFiles(first, o);
+    const fs::path f = first.mainDbPath();
+    // Overwrite a stretch in the middle of the file, as a failing disk would.
+    {
+        std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = fs::file_size(f);
+        io.seekp(static_cast<std::streamoff>(size / 3));
+        std::mt19937 rng(7);
+        std::string junk(std::min<std::uintmax_t>(size / 3, 16u << 20), '\0');
+        for (auto &c : junk) c = static_cast<char>(rng());
+        io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    auto r = openDatabases(st);
+    EXPECT_FALSE(r.mainOpen);
+    EXPECT_NE(r.message.find("--reset-workspace"), std::string::npos) << r.message;
+}
+
+// ---- numbers and bytes at the edges ----------------------------------------
+
+TEST(Edges, CalendarEntryPointsAtTheEndsOfInt) {
+    for (int y : {INT_MIN, INT_MIN + 1, -1, 0, 1899, 2050, INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(cal::LeapMonthOf(y), 0);
+        EXPECT_EQ(cal::LunarMonthDays(y, 1, false), 0);
+        cal::DateTime out;
+        EXPECT_FALSE(cal::LunarToSolar(cal::LunarDate{y, 1, 1, false}, out));
+        cal::LunarDate l;
+        EXPECT_FALSE(cal::SolarToLunar(cal::DateTime{y, 1, 1}, l));
+    }
+    EXPECT_EQ(cal::LeapMonthOf(2012), 4);   // the range itself still answers
+}
+
+TEST(Edges, NumbersTooLargeForAnIntAreRefused) {
+    cal::DateTime t;
+    EXPECT_FALSE(cli::parseDateTime("2012-06-01T99999999999:00", t));
+    EXPECT_FALSE(cli::parseDateTime("2012-99999999999-01", t));
+    EXPECT_TRUE(cli::parseDateTime("2012-06-01T08:07", t));
+    EXPECT_EQ(t.hour, 8);
+}
+
+TEST(Edges, HugeStrokeCountInADataFileIsDropped) {
+    naming::CharTableSources src;
+    src.dictionary = {{"文", "1e300", "wén"}, {"艺", "-5", "yì"}, {"腾", "nan", "téng"}, {"王", "4", "wáng"}};
+    auto t = naming::CharTables::build(src);
+    EXPECT_EQ(t->strokes(G("王")), 4);
+    for (const char *c : {"文", "艺", "腾"}) EXPECT_EQ(t->strokes(G(c)), 0) << c;
+}
+
+TEST(Edges, EuroSignIsOneByteAndEscapingSeesThroughIt) {
+    const std::string euro = "\x80";   // what iconv's GBK makes of the euro sign
+    auto units = gbk::chars(euro + G("张三"));
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0], euro);
+    EXPECT_EQ(gbk::toUtf8(euro + G("张三")), "€张三");
+    EXPECT_EQ(gbk::charCount("\xFF" + G("张")), 2u);
+    EXPECT_EQ(naming::HtmlEscapeGbk(euro + "<b>"), euro + "&lt;b&gt;");
+}
+
+TEST(Edges, SettingsFileReadsLinearlyAndOnlyItsBeginning) {
+    // Repeated sections and keys: the first section takes the keys, the last value wins.
+    auto f = IniFile::parse("[a]\nx=1\n[b]\ny=2\n[a]\nx=3\nz=4\n");
+    EXPECT_EQ(f.value("a", "x"), "3");
+    EXPECT_EQ(f.value("a", "z"), "4");
+    EXPECT_EQ(f.text(), "[a]\r\nx=3\r\nz=4\r\n[b]\r\ny=2\r\n[a]\r\n");
+    // A huge junk file: only its beginning counts.
+    Scratch s;
+    {
+        std::ofstream out(s.root / "junk.ini", std::ios::binary);
+        out << "[s]\nfirst=1\n";
+        for (int i = 0; i < 100000; ++i) out << "k" << i << "=v\n";
+        out << "last=1\n";
+    }
+    auto junk = IniFile::load(s.root / "junk.ini");
+    EXPECT_EQ(junk.value("s", "first"), "1");
+    EXPECT_EQ(junk.value("s", "last"), "");
+    EXPECT_LT(junk.text().size(), 2 * IniFile::kMaxBytes);   // CRLF line ends add a little
+}
