@@ -5,14 +5,18 @@
 // The build adds three helpers to the main database (buildPoemSummaries):
 //   诗词诗人  one row per dynasty and poet with the row of the poet's first poem
 //            in that dynasty, so the poets of 宋 (146,978 poems) are one range;
-//   诗词标题  per poet the distinct titles in table order, one text joined by
-//            line breaks, so the 6,400 titles of 陆游 are one row;
+//   诗词标题  per poet the runs of consecutive rows holding the poet's poems
+//            (the table is mostly grouped by poet: 8,700 poets, 11,600 runs),
+//            so titles and a poem of a poet are read by row-number ranges;
 //   诗词字    per character, the rows of the poems that hold it (ascending,
-//            as varint deltas), so a character search intersects a few lists.
-// A database built before them still answers every query, only slower.
+//            Golomb-Rice coded), so a character search intersects a few lists.
+// With the helpers the poem table needs no index of its own. A database built
+// without them (it carries the indexes) still answers every query, only slower.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/catalogue.h"
@@ -25,7 +29,8 @@ class Connection;
 // success; otherwise `error` says why.
 bool buildPoemSummaries(Connection &db, std::string *error = nullptr);
 
-// Varint-delta coding of an ascending list of row numbers (the 诗词字 lists).
+// Coding of a strictly ascending list of row numbers >= 0 (the 诗词字 lists);
+// a list that is not ours decodes to nothing or to some rows, never crashes.
 std::string encodeRowList(const std::vector<std::int64_t> &rows);
 std::vector<std::int64_t> decodeRowList(std::string_view bytes);
 
@@ -51,6 +56,10 @@ public:
     bool hasSummaries() const { return summaries_; }
 
 private:
+    // The poet's runs of rows as a JSON array of [first, last]; empty when
+    // the poet has no poem.
+    std::string runsOfPoet(const std::string &poet);
+
     MainDb &db_;
     bool summaries_ = false;
 };

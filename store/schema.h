@@ -16,11 +16,9 @@ CREATE TABLE IF NOT EXISTS 自选列表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, �
 CREATE TABLE IF NOT EXISTS 姓氏起源 (ID INTEGER PRIMARY KEY, 姓氏 TEXT, 内容 BLOB);
 )SQL";
 
-// Indexes are made after the rows are loaded (faster build).
+// Indexes are made after the rows are loaded (faster build). 诗词 has none:
+// its queries go through the helper tables of store/poems_db.h.
 inline constexpr const char *kMainIndexes = R"SQL(
-CREATE INDEX IF NOT EXISTS 诗词_朝代 ON 诗词(朝代);
-CREATE INDEX IF NOT EXISTS 诗词_诗人 ON 诗词(诗人);
-CREATE INDEX IF NOT EXISTS 诗词_诗名 ON 诗词(诗名);
 CREATE INDEX IF NOT EXISTS 字典_zi ON 字典(zi);
 CREATE INDEX IF NOT EXISTS 自选列表_名字 ON 自选列表(名字);
 CREATE INDEX IF NOT EXISTS 姓氏起源_姓氏 ON 姓氏起源(姓氏);

@@ -134,7 +134,9 @@ TEST(PoemSearch, HelpersAnswerAsThePlainQueries) {
                                  {"宋", "丙", "丙诗", "清泉石上流"},
                                  {"唐", "甲", "甲诗", "月落乌啼霜满天"},
                                  {"唐", "乙", "乙诗", "春江潮水连海平，海上明月共潮生。"},
-                                 {"先秦", "甲", "古诗", "关关雎鸠，在河之洲。"}};
+                                 {"先秦", "甲", "古诗", "关关雎鸠，在河之洲。"},
+                                 // 乙 again, apart from the poet's other rows, with a title 乙 used before.
+                                 {"宋", "乙", "甲诗", "白日依山尽"}};
         int id = 0;
         for (auto &r : rows)
             c->prepare("INSERT INTO 诗词 VALUES (?, ?, ?, ?, ?)")
@@ -171,6 +173,10 @@ TEST(PoemSearch, HelpersAnswerAsThePlainQueries) {
         EXPECT_EQ(ids(plain.poemsHolding(chars)), ids(built.poemsHolding(chars))) << s.size();
     }
     EXPECT_EQ(ids(built.poemsHolding({G("明"), G("月")})), (std::vector<long long>{1, 4}));
+    const char *poetTitles[][2] = {{"乙", "甲诗"}, {"甲", "甲诗"}, {"甲", "古诗"}, {"乙", "古诗"}, {"丁", "甲诗"}};
+    for (auto &[p, t] : poetTitles)
+        EXPECT_EQ(ids(plain.poemsOfPoetTitled(G(p), G(t))), ids(built.poemsOfPoetTitled(G(p), G(t)))) << p << t;
+    EXPECT_EQ(ids(built.poemsOfPoetTitled(G("乙"), G("甲诗"))), (std::vector<long long>{1, 6}));
     std::filesystem::remove_all(dir);
 }
 
@@ -178,6 +184,16 @@ TEST(PoemSearch, RowListsRoundTrip) {
     const std::vector<std::int64_t> rows = {1, 2, 3, 130, 20000, 211871, 5000000000LL};
     EXPECT_EQ(store::decodeRowList(store::encodeRowList(rows)), rows);
     EXPECT_TRUE(store::decodeRowList("").empty());
+    // Dense and sparse lists pick different parameters; each must come back.
+    std::vector<std::int64_t> dense, sparse, mixed;
+    for (std::int64_t r = 0; r < 3000; ++r) dense.push_back(r);
+    for (std::int64_t r = 7; r < 211871; r += 4099) sparse.push_back(r);
+    for (std::int64_t r = 1; r < 5000; r += (r % 7 == 0 ? 900 : 1)) mixed.push_back(r);
+    for (const auto &list : {dense, sparse, mixed, std::vector<std::int64_t>{0}, std::vector<std::int64_t>{211871}})
+        EXPECT_EQ(store::decodeRowList(store::encodeRowList(list)), list) << list.size();
+    // Bytes that are no list of ours decode to nothing rather than to garbage rows.
+    EXPECT_TRUE(store::decodeRowList(std::string("\x50\xff", 2)).empty());
+    EXPECT_TRUE(store::decodeRowList(std::string(1, '\0')).empty());
 }
 
 // ---- the character grid ----

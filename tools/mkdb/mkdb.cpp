@@ -12,6 +12,10 @@
 #include <sstream>
 #include <vector>
 
+#ifdef ZUDORA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include "base/gbk.h"
 #include "base/packed_bytes.h"
 #include "base/tsv.h"
@@ -96,6 +100,30 @@ bool loadTable(store::Connection &db, const fs::path &file) {
     return true;
 }
 
+// The packed image: the PackedBytes header, then one zlib stream. libdeflate's
+// strongest level makes the stream some 3% smaller than zlib's; the result is
+// checked by unpacking it the way the program will.
+std::string packImage(const std::string &raw) {
+#ifdef ZUDORA_HAVE_LIBDEFLATE
+    if (libdeflate_compressor *z = libdeflate_alloc_compressor(12)) {
+        std::string out(8 + libdeflate_zlib_compress_bound(z, raw.size()), '\0');
+        const std::size_t n = libdeflate_zlib_compress(z, raw.data(), raw.size(), out.data() + 8, out.size() - 8);
+        libdeflate_free_compressor(z);
+        if (n > 0) {
+            const auto size = static_cast<std::uint32_t>(raw.size());
+            for (int i = 0; i < 4; ++i) {
+                out[i] = static_cast<char>((kPackedMagic >> (8 * i)) & 0xFF);
+                out[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+            }
+            out.resize(8 + n);
+            if (unpackBytes(out) == raw) return out;
+        }
+        std::cerr << "mkdb: libdeflate failed, packing with zlib\n";
+    }
+#endif
+    return packBytes(raw);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -127,13 +155,15 @@ int main(int argc, char **argv) {
             std::cerr << "mkdb: " << error << "\n";
             return 1;
         }
-        db->exec("VACUUM");
+        // 16 KiB pages: fewer page headers and half-filled overflow pages,
+        // about 1% off the packed image; reads are as fast.
+        db->exec("PRAGMA page_size=16384; VACUUM");
     }
     fs::rename(tmp, dll);
     std::ifstream in(dll, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
-    std::string packed = packBytes(ss.str());
+    std::string packed = packImage(ss.str());
     std::ofstream out(pak, std::ios::binary);
     out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
     std::cout << "mkdb: " << dll.filename() << " " << ss.str().size() << " bytes, packed " << packed.size() << "\n";
