@@ -50,6 +50,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"almanac", "YEAR [--json]  一年的结婚吉日（建除十二神与黄道）", run};
+cli::Command reg{"almanac", "YEAR [--json]  一年的结婚吉日（建除十二神与黄道）", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

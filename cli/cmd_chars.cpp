@@ -72,6 +72,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"chars", "文字 [--json]  每个字的五行、笔画、康熙笔画、拼音与繁体", run};
+cli::Command reg{"chars", "文字 [--json]  每个字的五行、笔画、康熙笔画、拼音与繁体", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

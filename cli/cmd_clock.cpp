@@ -88,6 +88,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"clock", "[--at YYYY-MM-DDTHH:MM:SS] [--json]  日历牌与世界时钟（北京时间）", run};
+cli::Command reg{"clock", "[--at YYYY-MM-DDTHH:MM:SS] [--json]  日历牌与世界时钟（北京时间）", run,
+                 {.flags = {"--json"}, .withValue = {"--at"}}};
 
 } // namespace

@@ -66,6 +66,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"combine", "自选字 --surname 姓 [--json]  用自选字两两组合成名字（组合模式）", run};
+cli::Command reg{"combine", "自选字 --surname 姓 [--json]  用自选字两两组合成名字（组合模式）", run,
+                 {.flags = {"--json"}, .withValue = {"--surname"}}};
 
 } // namespace

@@ -22,6 +22,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"conception", "虚岁 小王子|小公主  生男生女的受孕月份", run};
+cli::Command reg{"conception", "虚岁 小王子|小公主  生男生女的受孕月份", run,
+                 {.flags = {}, .withValue = {}}};
 
 } // namespace

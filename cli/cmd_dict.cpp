@@ -85,6 +85,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"dict", "汉字 [--json]  查字典", run};
+cli::Command reg{"dict", "汉字 [--json]  查字典", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

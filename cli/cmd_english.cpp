@@ -50,6 +50,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"english", "名字 --sex 男|女 [--json]  取英文名", run};
+cli::Command reg{"english", "名字 --sex 男|女 [--json]  取英文名", run,
+                 {.flags = {"--json"}, .withValue = {"--sex"}}};
 
 } // namespace

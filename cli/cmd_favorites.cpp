@@ -133,7 +133,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"favorites", "list [--surname 姓] [--json] | add 姓名 [--surname 姓] | remove 姓名 | clear --yes  自选列表",
-                 run};
+cli::Command reg{"favorites", "list [--surname 姓] [--json] | add 姓名 [--surname 姓] | remove 姓名 | clear --yes  自选列表", run,
+                 {.flags = {"--json", "--yes"}, .withValue = {"--surname"}}};
 
 } // namespace

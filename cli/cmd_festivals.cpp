@@ -42,6 +42,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"festivals", "YEAR [--json]  一年的节日（公历与农历）", run};
+cli::Command reg{"festivals", "YEAR [--json]  一年的节日（公历与农历）", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

@@ -256,6 +256,7 @@ int run(const cli::Args &args) {
     return needService("星座运程", r.reason);
 }
 
-cli::Command reg{"fortune", "种类 参数… [--service 地址] [--json]  算命与配对查询（无服务时离线推算）", run};
+cli::Command reg{"fortune", "种类 参数… [--service 地址] [--json]  算命与配对查询（无服务时离线推算）", run,
+                 {.flags = {"--json"}, .withValue = {"--service", "--kind", "--name"}}};
 
 } // namespace

@@ -81,6 +81,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"nickname", "--surname 姓 (--shape AA|小A|A儿 [--seed N] | --test 小名) [--json]  起小名", run};
+cli::Command reg{"nickname", "--surname 姓 (--shape AA|小A|A儿 [--seed N] | --test 小名) [--json]  起小名", run,
+                 {.flags = {"--json"}, .withValue = {"--surname", "--shape", "--seed", "--test"}}};
 
 } // namespace

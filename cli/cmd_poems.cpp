@@ -101,6 +101,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"poems", "--dynasty 朝代 | --poet 诗人 [--title 诗名] | --search \"字 字\" [--json]  查诗词", run};
+cli::Command reg{"poems", "--dynasty 朝代 | --poet 诗人 [--title 诗名] | --search \"字 字\" [--json]  查诗词", run,
+                 {.flags = {"--json"}, .withValue = {"--dynasty", "--poet", "--title", "--search"}}};
 
 } // namespace

@@ -76,6 +76,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"poetry", "--surname 姓 --chars 字字… [--from 诗人/诗名 …] [--json]  诗词取名", run};
+cli::Command reg{"poetry", "--surname 姓 --chars 字字… [--from 诗人/诗名 …] [--json]  诗词取名", run,
+                 {.flags = {"--json"}, .withValue = {"--surname", "--chars", "--from"}}};
 
 } // namespace

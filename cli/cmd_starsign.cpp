@@ -39,6 +39,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"starsign", "MM-DD [--json]  生日的星座", run};
+cli::Command reg{"starsign", "MM-DD [--json]  生日的星座", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

@@ -23,6 +23,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"zodiac-year", "鼠…猪  2013年生肖运程", run};
+cli::Command reg{"zodiac-year", "鼠…猪  2013年生肖运程", run,
+                 {.flags = {}, .withValue = {}}};
 
 } // namespace

@@ -46,6 +46,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"zodiac-years", "[FROM TO] [--json]  生肖纪年对照表（1900 至 2100）", run};
+cli::Command reg{"zodiac-years", "[FROM TO] [--json]  生肖纪年对照表（1900 至 2100）", run,
+                 {.flags = {"--json"}, .withValue = {}}};
 
 } // namespace

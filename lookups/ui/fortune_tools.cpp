@@ -403,7 +403,11 @@ void fillBoyGirlLists(QWidget *p) {
         const QString keep = c->currentText();
         c->clear();
         c->addItems(items);
-        c->setCurrentText(keep.isEmpty() ? items.value(0) : keep);
+        // Select the kept value's item, so the arrows step from what is shown.
+        const QString want = keep.isEmpty() ? items.value(0) : keep;
+        const int at = c->findText(want);
+        if (at >= 0) c->setCurrentIndex(at);
+        else c->setCurrentText(want);
     };
     const QStringList ages = fromStrings(BoyGirlAges()), months = fromStrings(BoyGirlMonths());
     refill(named<QComboBox>(p, "组合框生男生女岁数"), ages);

@@ -17,6 +17,16 @@ refused 2 "$Z" calendar 2012-06-01 --jsn
 refused 2 "$Z" ziwei 2012-06-01 08 --sex
 refused 2 "$Z" names --surname 张 --length 三字 --sex 男 --seed
 refused 2 "$Z" workspace --reset
+# Every command checks its options, those added with the tools included.
+for cmd in "almanac 2024" "chars 涵" "clock" "combine 李明 --surname 张" "conception 25 小王子" "dict 涵" \
+           "english 明 --sex 男" "favorites list" "festivals 2024" "fortune number 13912345678" \
+           "nickname --surname 王 --shape AA" "poems --dynasty 唐" "poetry --surname 王 --chars 明月" \
+           "starsign 06-21" "zodiac-year 鼠" "zodiac-years" "terms 2013" "sound 杜子腾"; do
+    # shellcheck disable=SC2086
+    "$Z" ${cmd%% *} --help-me >/dev/null 2>&1 && { echo "FAIL: ${cmd%% *} took an unknown option"; fail=1; }
+    refused 2 "$Z" $cmd --bogus
+done
+refused 2 "$Z" names --surname 张 --length 三字 --sex 男 --second-element
 check "an option with its value after =" "93" "$("$Z" score 张子涵 --surname=张 --json | json 'j["score"]')"
 
 # Names that are not Chinese characters.

@@ -10,6 +10,7 @@
 #include "base/gbk.h"
 #include "favorites/favorites.h"
 #include "naming/char_tables.h"
+#include "reference_fixture.h"
 #include "store/favorites_db.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
@@ -37,6 +38,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         ASSERT_TRUE(store::createDatabase(dir / "data.dll", store::kMainSchema));
+        test::seedReferenceTables(*store::Connection::open(dir / "data.dll", false));
         db = store::MainDb::open(dir / "data.dll");
         ASSERT_TRUE(db);
     }

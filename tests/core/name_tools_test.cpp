@@ -14,6 +14,7 @@
 #include "generation/nickname.h"
 #include "generation/poetry.h"
 #include "naming/numerology.h"
+#include "reference_fixture.h"
 #include "store/poems_db.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
@@ -144,6 +145,7 @@ TEST(PoemSearch, HelpersAnswerAsThePlainQueries) {
                 .run();
         EXPECT_TRUE(c->exec(store::kMainIndexes));
         if (helpers) EXPECT_TRUE(store::buildPoemSummaries(*c));
+        test::seedReferenceTables(*c);
         c.reset();
         return store::MainDb::open(path);
     };
