@@ -9,6 +9,7 @@
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "lookups/dictionary.h"
+#include "reference_fixture.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
 
@@ -32,6 +33,7 @@ protected:
         dir = fs::temp_directory_path() / ("zudora-dict-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         ASSERT_TRUE(store::createDatabase(dir / "data.dll", store::kMainSchema));
+        test::seedReferenceTables(*store::Connection::open(dir / "data.dll", false));
         db = store::MainDb::open(dir / "data.dll");
         auto &c = db->connection();
         auto row = [&](int id, const char *zi, const char *jijie, const char *xiangjie) {
