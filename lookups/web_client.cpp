@@ -148,9 +148,12 @@ int PortOfUrl(std::string_view url) {
     const std::string host = HostOfUrl(url, true);
     const auto colon = host.find(':');
     if (colon == std::string::npos) return 80;
+    // Digits past 65535 make no port: 0, which a request refuses (and no overflow).
     int port = 0;
-    for (std::size_t i = colon + 1; i < host.size() && std::isdigit(static_cast<unsigned char>(host[i])); ++i)
+    for (std::size_t i = colon + 1; i < host.size() && std::isdigit(static_cast<unsigned char>(host[i])); ++i) {
         port = port * 10 + (host[i] - '0');
+        if (port > 65535) return 0;
+    }
     return port;
 }
 

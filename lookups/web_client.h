@@ -59,7 +59,7 @@ void ClearCookies();
 // URL parts. Only "http://" is understood; without it the URL starts with the
 // host. Host in lower case, with its ":port" when `keepPort`.
 std::string HostOfUrl(std::string_view url, bool keepPort);
-int PortOfUrl(std::string_view url);   // 80 when none is given
+int PortOfUrl(std::string_view url);   // 80 when none is given, 0 when not a port (above 65535)
 std::string PathOfUrl(std::string_view url);   // "/" when none
 
 // Every byte as "%" + upper-case hex without leading zero (张 -> %D5%C5,

@@ -13,7 +13,7 @@ cxx="$(command -v clang++-16 || command -v clang++-17 || command -v clang++ || t
 [[ -n "$cxx" ]] || { echo "clang++ 16 or later is needed (tools/deps.sh installs clang-16)"; exit 1; }
 cc="${cxx/clang++/clang}"
 targets=("$@")
-((${#targets[@]})) || targets=(gbk ini packed_bytes tsv date_arg calendar)
+((${#targets[@]})) || targets=(gbk ini packed_bytes tsv date_arg calendar web)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_CXX_COMPILER="$cxx" -DZUDORA_LIBFUZZER=ON -DZUDORA_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null

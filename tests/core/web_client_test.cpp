@@ -22,6 +22,8 @@ TEST(WebClientTest, UrlParts) {
         {"http://a.b/path/http://c/", "a.b", "a.b", 80, "/path/http://c/"},
         {"http://p/p", "p", "p", 80, "/p"},                           // the host's text also occurs in the scheme
         {"http://t:8/", "t", "t:8", 8, "/"},
+        {"http://t:65536/", "t", "t:65536", 0, "/"},                   // past the last port
+        {"http://t:33333333333333/", "t", "t:33333333333333", 0, "/"}, // would overflow an int
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
