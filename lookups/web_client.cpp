@@ -1,6 +1,12 @@
 #include "lookups/web_client.h"
 
+// libcurl is opened on the first request, not linked: linking it loads its
+// whole TLS, LDAP and Kerberos stack (some twenty libraries with their start-up
+// work) into every process, which cost each command and the workbench several
+// milliseconds and megabytes although most never send a request.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -96,6 +102,40 @@ size_t collectHeader(char *data, size_t size, size_t n, void *out) {
     return size * n;
 }
 
+struct CurlApi {
+    bool loaded = false;
+    CURLcode (*global_init)(long) = nullptr;
+    CURL *(*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL *, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL *) = nullptr;
+    CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL *) = nullptr;
+    const char *(*easy_strerror)(CURLcode) = nullptr;
+    curl_slist *(*slist_append)(curl_slist *, const char *) = nullptr;
+    void (*slist_free_all)(curl_slist *) = nullptr;
+};
+
+// Loaded once; every entry point must be there or none is used.
+const CurlApi &curlApi() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void *lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return a;
+        auto get = [lib](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        a.loaded = get(a.global_init, "curl_global_init") && get(a.easy_init, "curl_easy_init") &&
+                   get(a.easy_setopt, "curl_easy_setopt") && get(a.easy_perform, "curl_easy_perform") &&
+                   get(a.easy_getinfo, "curl_easy_getinfo") && get(a.easy_cleanup, "curl_easy_cleanup") &&
+                   get(a.easy_strerror, "curl_easy_strerror") && get(a.slist_append, "curl_slist_append") &&
+                   get(a.slist_free_all, "curl_slist_free_all");
+        if (a.loaded) a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
+}
+
 std::string reasonOf(CURLcode rc) {
     switch (rc) {
     case CURLE_OPERATION_TIMEDOUT: return gbk::G("服务没有在限定时间内回答（超时）");
@@ -105,7 +145,7 @@ std::string reasonOf(CURLcode rc) {
     case CURLE_GOT_NOTHING: return gbk::G("服务没有回答");
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_RECV_ERROR: return gbk::G("服务的回答无法读取");
-    default: return gbk::G("网络错误：") + curl_easy_strerror(rc);
+    default: return gbk::G("网络错误：") + curlApi().easy_strerror(rc);
     }
 }
 
@@ -113,13 +153,11 @@ struct CurlHandle {
     CURL *h = nullptr;
     curl_slist *headers = nullptr;
     CurlHandle() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        h = curl_easy_init();
+        if (curlApi().loaded) h = curlApi().easy_init();
     }
     ~CurlHandle() {
-        if (headers) curl_slist_free_all(headers);
-        if (h) curl_easy_cleanup(h);
+        if (headers) curlApi().slist_free_all(headers);
+        if (h) curlApi().easy_cleanup(h);
     }
 };
 
@@ -277,52 +315,52 @@ std::string HttpRequest(const std::string &url, const std::string &method, const
     for (std::size_t pos = 0; pos < h.size();) {
         auto eol = h.find("\r\n", pos);
         if (eol == std::string::npos) eol = h.size();
-        if (eol > pos) c.headers = curl_slist_append(c.headers, h.substr(pos, eol - pos).c_str());
+        if (eol > pos) c.headers = curlApi().slist_append(c.headers, h.substr(pos, eol - pos).c_str());
         pos = eol + 2;
     }
-    if (auto cookies = cookieLine(host); !cookies.empty()) c.headers = curl_slist_append(c.headers, cookies.c_str());
-    c.headers = curl_slist_append(c.headers, "Expect:");   // no 100-continue round trip
+    if (auto cookies = cookieLine(host); !cookies.empty()) c.headers = curlApi().slist_append(c.headers, cookies.c_str());
+    c.headers = curlApi().slist_append(c.headers, "Expect:");   // no 100-continue round trip
     if (post && body.empty()) {
         // Neither Content-Type nor Content-Length for an empty POST.
-        c.headers = curl_slist_append(c.headers, "Content-Type:");
+        c.headers = curlApi().slist_append(c.headers, "Content-Type:");
     }
 
     // The request line carries the path exactly as given (GBK bytes untouched).
     const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
     std::string received, rawHeaders;
-    curl_easy_setopt(c.h, CURLOPT_URL, base.c_str());
-    curl_easy_setopt(c.h, CURLOPT_REQUEST_TARGET, path.c_str());
-    curl_easy_setopt(c.h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(c.h, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.headers);
-    curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(c.h, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(c.h, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(c.h, CURLOPT_HEADERFUNCTION, collectHeader);
-    curl_easy_setopt(c.h, CURLOPT_HEADERDATA, &rawHeaders);
+    curlApi().easy_setopt(c.h, CURLOPT_URL, base.c_str());
+    curlApi().easy_setopt(c.h, CURLOPT_REQUEST_TARGET, path.c_str());
+    curlApi().easy_setopt(c.h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curlApi().easy_setopt(c.h, CURLOPT_USERAGENT, kUserAgent);
+    curlApi().easy_setopt(c.h, CURLOPT_HTTPHEADER, c.headers);
+    curlApi().easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 0L);
+    curlApi().easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    curlApi().easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http");
+    curlApi().easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curlApi().easy_setopt(c.h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curlApi().easy_setopt(c.h, CURLOPT_WRITEFUNCTION, collectBody);
+    curlApi().easy_setopt(c.h, CURLOPT_WRITEDATA, &received);
+    curlApi().easy_setopt(c.h, CURLOPT_HEADERFUNCTION, collectHeader);
+    curlApi().easy_setopt(c.h, CURLOPT_HEADERDATA, &rawHeaders);
     if (isBlank(proxy)) {
-        curl_easy_setopt(c.h, CURLOPT_PROXY, "");
-        curl_easy_setopt(c.h, CURLOPT_NOPROXY, "*");
+        curlApi().easy_setopt(c.h, CURLOPT_PROXY, "");
+        curlApi().easy_setopt(c.h, CURLOPT_NOPROXY, "*");
     } else {
-        curl_easy_setopt(c.h, CURLOPT_PROXY, proxy.c_str());
+        curlApi().easy_setopt(c.h, CURLOPT_PROXY, proxy.c_str());
     }
     if (post && !body.empty()) {
-        curl_easy_setopt(c.h, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(c.h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curlApi().easy_setopt(c.h, CURLOPT_POSTFIELDS, body.data());
+        curlApi().easy_setopt(c.h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     } else if (post) {
-        curl_easy_setopt(c.h, CURLOPT_CUSTOMREQUEST, "POST");
+        curlApi().easy_setopt(c.h, CURLOPT_CUSTOMREQUEST, "POST");
     }
 
-    const CURLcode rc = curl_easy_perform(c.h);
+    const CURLcode rc = curlApi().easy_perform(c.h);
     if (rc != CURLE_OK) {
         out.reason = reasonOf(rc);
         return FailureResult();
     }
-    curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &out.status);
+    curlApi().easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &out.status);
     out.ok = true;
 
     if (responseHeaders) *responseHeaders = rawHeaders.size() < 1024 ? rawHeaders : std::string(1024, ' ');

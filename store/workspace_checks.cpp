@@ -13,10 +13,16 @@ bool probeWrite(Connection &c, std::string *error) {
 }
 
 bool pagesAreSound(Connection &c, std::string *error) {
-    auto st = c.prepare("PRAGMA quick_check(1)");
-    if (st.next() && st.text("quick_check") == "ok") return true;
-    if (error) *error = st.text("quick_check").empty() ? c.lastError() : st.text("quick_check");
-    return false;
+    bool sound = false;
+    {
+        auto st = c.prepare("PRAGMA quick_check(1)");
+        sound = st.next() && st.text("quick_check") == "ok";
+        if (!sound && error) *error = st.text("quick_check").empty() ? c.lastError() : st.text("quick_check");
+    }
+    // The check read every page through the cache; hand that memory back, the
+    // program's own queries touch a small part of the file.
+    c.exec("PRAGMA shrink_memory");
+    return sound;
 }
 
 std::vector<FavoriteRow> allFavorites(MainDb &db) {
