@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "app/workspace.h"
 #include "cli/command.h"
+#include "naming/char_tables.h"
 #include "naming/numerology.h"
 #include "naming/score_report.h"
 
@@ -74,7 +75,12 @@ int run(const cli::Args &args) {
         out += "],\"elements\":[";
         for (int i = 0; i < 5; ++i) out += (i ? "," : "") + cli::jsonString(U(ElementOfNumber(TalentNumber(values[i]))));
         out += "],\"talents\":" + cli::jsonString(U(talents)) + ",\"talentGrade\":" + cli::jsonString(U(talentGrade)) +
-               ",\"score\":" + std::to_string(score) + "}\n";
+               ",\"score\":" + std::to_string(score) +
+               // The text columns a generated name of this name and surname is stored with.
+               ",\"pinyin\":" + cli::jsonString(U(PinyinText(*name, *surname))) +
+               ",\"elementText\":" + cli::jsonString(U(ElementText(*name))) +
+               ",\"strokeText\":" + cli::jsonString(U(StrokeText(*name))) +
+               ",\"kangxiText\":" + cli::jsonString(U(KangxiStrokeText(*name))) + "}\n";
         std::fputs(out.c_str(), stdout);
         return 0;
     }

@@ -109,7 +109,7 @@ store::NameRecord BuildNameRecord(std::string_view fullName, std::string_view su
                                   const naming::CharTables &t) {
     store::NameRecord r;
     r.name = std::string(fullName);
-    r.pinyin = naming::PinyinText(fullName, t);
+    r.pinyin = naming::PinyinText(fullName, surname, t);
     r.elements = naming::ElementText(fullName, t);
     r.strokes = naming::StrokeText(fullName, t);
     r.kangxi = naming::KangxiStrokeText(fullName, t);

@@ -103,6 +103,14 @@ std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src)
         t->pinyinTable_ += ',';
         ++t->strokeEntries_;
     }
+    t->allReadings_.assign(kCodes, -1);
+    for (const auto &row : src.dictionary) {
+        int a = unitCode(gbk::G(row.zi));
+        if (a >= 0x8000 && t->allReadings_[a] < 0) {
+            t->allReadings_[a] = static_cast<std::int32_t>(t->allReadingTexts_.size());
+            t->allReadingTexts_.push_back(gbk::G(row.pinyin));
+        }
+    }
 
     t->traditional_.assign(kCodes, 0);
     for (const auto &[s, tr] : src.traditional) {
@@ -117,8 +125,29 @@ std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src)
             t->fallbackReadings_.push_back(gbk::G(py));
         }
     }
+    for (const auto &[name, syllables] : src.surnameReadings) {
+        std::vector<std::string> parts;
+        std::string_view rest = syllables;
+        while (!rest.empty()) {
+            std::size_t b = rest.find(' ');
+            if (b != 0) parts.push_back(gbk::G(std::string(rest.substr(0, b))));
+            rest = b == std::string_view::npos ? std::string_view() : rest.substr(b + 1);
+        }
+        t->addSurnameReading(gbk::G(name), std::move(parts));
+    }
     t->index();
     return t;
+}
+
+void CharTables::addSurnameReading(std::string surname, std::vector<std::string> syllables) {
+    // One syllable per character, or the line is not used.
+    std::size_t chars = 0;
+    for (std::size_t p = 0; p < surname.size(); p += unitWidth(surname, p)) ++chars;
+    if (surname.empty() || chars != syllables.size()) return;
+    auto it = std::lower_bound(surnameReadings_.begin(), surnameReadings_.end(), surname,
+                               [](const auto &e, const std::string &k) { return e.first < k; });
+    if (it != surnameReadings_.end() && it->first == surname) return;   // the first line wins
+    surnameReadings_.emplace(it, std::move(surname), std::move(syllables));
 }
 
 void CharTables::index() {
@@ -169,6 +198,7 @@ std::shared_ptr<const CharTables> CharTables::loadFromDir(const std::filesystem:
     });
     pairs("traditional.tsv", [&](const std::string &a, const std::string &b) { src.traditional.emplace_back(a, b); });
     pairs("gb2312_pinyin.tsv", [&](const std::string &a, const std::string &b) { src.fallbackPinyin.emplace_back(a, b); });
+    pairs("surname_pinyin.tsv", [&](const std::string &a, const std::string &b) { src.surnameReadings.emplace_back(a, b); });
 
     // The dictionary: only id, zi, bihua and pinyin are needed, so the long
     // explanation fields are neither split out nor unescaped.
@@ -245,6 +275,9 @@ int CharTables::strokesByScan(std::string_view ch) const {
 }
 
 std::optional<std::string> CharTables::readingByScan(std::string_view ch) const {
+    // A single-byte unit has no reading (it would match inside a listed reading), nor has a
+    // lead byte cut off at the end of a text (it would match the first half of a character).
+    if (ch.size() < 2 || byteAt(ch, 0) < 0x80) return std::nullopt;
     std::size_t p = findAtBoundary(pinyinTable_, ch);
     if (p == std::string_view::npos) return std::nullopt;
     return std::string(untilComma(pinyinTable_, p + ch.size()));
@@ -281,6 +314,7 @@ int CharTables::strokes(std::string_view ch) const {
 }
 
 std::optional<std::string> CharTables::reading(std::string_view ch) const {
+    if (ch.size() < 2 || byteAt(ch, 0) < 0x80) return std::nullopt;
     int code = unitCode(ch);
     if (code < 0) return readingByScan(ch);
     if (reading_[code] < 0) return std::nullopt;
@@ -351,15 +385,75 @@ std::string KangxiStrokeText(std::string_view name, const CharTables &t) {
     return joined(name, [&](const std::string &c) { return std::to_string(t.kangxi(c)); });
 }
 
-std::string PinyinText(std::string_view name, const CharTables &t) {
+std::optional<std::vector<std::string>> CharTables::surnameReading(std::string_view surname) const {
+    auto it = std::lower_bound(surnameReadings_.begin(), surnameReadings_.end(), surname,
+                               [](const auto &e, std::string_view k) { return e.first < k; });
+    if (it == surnameReadings_.end() || it->first != surname) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> CharTables::allReadings(std::string_view ch) const {
+    std::vector<std::string> out;
+    int code = unitCode(ch);
+    if (code < 0x8000 || allReadings_[code] < 0) return out;
+    std::string_view rest = allReadingTexts_[allReadings_[code]];
+    while (!rest.empty()) {
+        std::size_t c = rest.find(',');
+        if (c != 0) out.emplace_back(rest.substr(0, c));
+        rest = c == std::string_view::npos ? std::string_view() : rest.substr(c + 1);
+    }
+    return out;
+}
+
+namespace {
+// The characters of a name for reading: two bytes from a lead byte >= 0x80, else one byte.
+std::vector<std::string_view> readingUnits(std::string_view name) {
+    std::vector<std::string_view> out;
+    for (std::size_t p = 0; p < name.size(); p += unitWidth(name, p)) out.push_back(name.substr(p, unitWidth(name, p)));
+    return out;
+}
+
+std::string firstReading(std::string_view unit, const CharTables &t) {
+    if (auto r = t.reading(unit)) return *r;
+    return t.fallbackReading(unit);
+}
+} // namespace
+
+std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars, const CharTables &t) {
+    const std::vector<std::string_view> units = readingUnits(name);
+    surnameChars = std::min(surnameChars, units.size());
+    std::vector<std::string> out;
+    out.reserve(units.size());
+    std::optional<std::vector<std::string>> whole;
+    if (surnameChars > 1) {
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < surnameChars; ++i) bytes += units[i].size();
+        whole = t.surnameReading(name.substr(0, bytes));
+    }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (i < surnameChars) {
+            if (whole) { out.push_back((*whole)[i]); continue; }
+            if (auto own = t.surnameReading(units[i])) { out.push_back(own->front()); continue; }
+        }
+        out.push_back(firstReading(units[i], t));
+    }
+    return out;
+}
+
+std::string PinyinText(std::string_view name, std::size_t surnameChars, const CharTables &t) {
     std::string out;
-    for (std::size_t p = 0; p < name.size(); p += 2) {
-        std::string_view unit = name.substr(p, 2);
-        if (auto r = t.reading(unit)) out += *r;
-        else out += t.fallbackReading(unit);
+    for (const auto &s : NameSyllables(name, surnameChars, t)) {
+        out += s;
         out += ' ';
     }
     return out;
+}
+
+std::string PinyinText(std::string_view name, const CharTables &t) { return PinyinText(name, 0, t); }
+
+std::string PinyinText(std::string_view name, std::string_view surname, const CharTables &t) {
+    if (surname.empty() || name.substr(0, surname.size()) != surname) return PinyinText(name, 0, t);
+    return PinyinText(name, readingUnits(surname).size(), t);
 }
 
 FiveElement ElementCodeOfNumber(int n) {

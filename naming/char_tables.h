@@ -45,6 +45,9 @@ struct CharTableSources {
     // Dictionary rows in id order: character(s), stroke count, readings joined by ",".
     struct DictEntry { std::string zi, bihua, pinyin; };
     std::vector<DictEntry> dictionary;
+    // Readings as a surname where they differ from the first readings: surname (one or more
+    // characters) and its syllables joined by one blank ("曾" "zēng", "尉迟" "yù chí").
+    std::vector<std::pair<std::string, std::string>> surnameReadings;
 };
 
 class CharTables {
@@ -63,6 +66,12 @@ public:
     std::optional<std::string> reading(std::string_view ch) const; // first reading in the pinyin table
     std::string fallbackReading(std::string_view ch) const;       // plain letters, GB2312 only
     std::string traditionalOf(std::string_view text) const;       // character by character
+    // Syllables of a surname read as a surname (GBK, one per character), when the surname
+    // table lists that exact surname; nullopt otherwise.
+    std::optional<std::vector<std::string>> surnameReading(std::string_view surname) const;
+    // Every reading of one character as its first dictionary row lists them (GBK, most common
+    // first); empty for a single-byte unit or a character without a row.
+    std::vector<std::string> allReadings(std::string_view ch) const;
 
     // Fast paths for one two-byte GBK character given by its code (lead<<8|trail).
     FiveElement elementByCode(unsigned code) const { return static_cast<FiveElement>(element_[code]); }
@@ -80,6 +89,7 @@ public:
 private:
     CharTables() = default;
     void index();
+    void addSurnameReading(std::string surname, std::vector<std::string> syllables);
 
     // Listed texts, GBK.
     std::vector<std::pair<FiveElement, std::string>> elementLists_;
@@ -97,6 +107,9 @@ private:
     std::vector<std::uint16_t> traditional_;     // 0 = maps to itself
     std::vector<std::int32_t> fallback_;         // index into fallbackReadings_, -1 = none
     std::vector<std::string> fallbackReadings_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> surnameReadings_;  // sorted by surname
+    std::vector<std::int32_t> allReadings_;      // index into allReadingTexts_, -1 = none
+    std::vector<std::string> allReadingTexts_;   // a row's readings joined by ","
 };
 
 // ---- The operations, over the shipped tables unless others are given. ----
@@ -119,8 +132,26 @@ std::string TraditionalOf(std::string_view text, const CharTables &t = CharTable
 std::string ElementText(std::string_view name, const CharTables &t = CharTables::standard());    // 水-木-火
 std::string StrokeText(std::string_view name, const CharTables &t = CharTables::standard());     // 4-4-13
 std::string KangxiStrokeText(std::string_view name, const CharTables &t = CharTables::standard()); // 4-21-20
-// First reading of every two-byte step, each followed by one blank.
+// First reading of every character, each followed by one blank. A character is two bytes
+// from a lead byte >= 0x80; a single-byte unit (Latin letter, digit, blank) has no reading
+// and gives an empty syllable.
 std::string PinyinText(std::string_view name, const CharTables &t = CharTables::standard());
+
+// Readings of a full name whose first `surnameChars` characters are the surname: the
+// surname is read as a surname (曾 zēng, 单 shàn, 尉迟 yù chí) - the whole surname as the
+// surname table lists it, else each of its characters as the table lists it alone, else
+// the character's first reading - and the given name keeps its first readings. One
+// syllable per character (empty for a character without reading).
+std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars,
+                                       const CharTables &t = CharTables::standard());
+// The 汉字拼音 form of NameSyllables: each syllable followed by one blank. Every place that
+// shows a full name's pinyin uses this one.
+std::string PinyinText(std::string_view name, std::size_t surnameChars,
+                       const CharTables &t = CharTables::standard());
+// The same with the surname given as text: its characters are read as a surname when the
+// name begins with it (blanks in either are not skipped); otherwise as PinyinText(name).
+std::string PinyinText(std::string_view name, std::string_view surname,
+                       const CharTables &t = CharTables::standard());
 
 // Element of a grid number: 1,2 木; 3,4 火; 5,6 土; 7,8 金; 9,10 水; else None.
 FiveElement ElementCodeOfNumber(int n);

@@ -109,13 +109,25 @@ ScoreReport BuildScoreReport(const ScoreReportInput &in, store::MainDb &db) {
 
     // Characters and grids.
     std::vector<std::string> rows;
-    if (chars.size() == 2) rows = {withoutBlanks(in.profileSurname), chars[1]};
-    else if (chars.size() <= 4) rows = chars;
+    // Pinyin of each row: the surname's characters read as a surname.
+    std::vector<std::string> rowPinyin;
+    const std::vector<std::string> syllables =
+        NameSyllables(rep.fullName, rep.fullName.compare(0, surname.size(), surname) == 0
+                                        ? SplitCharacters(surname).size() : 0);
+    if (chars.size() == 2) {
+        const std::string profile = withoutBlanks(in.profileSurname);
+        rows = {profile, chars[1]};
+        rowPinyin = {PinyinText(profile, SplitCharacters(profile).size()), syllables[1] + ' '};
+    } else if (chars.size() <= 4) {
+        rows = chars;
+        for (std::size_t i = 0; i < chars.size(); ++i) rowPinyin.push_back(syllables[i] + ' ');
+    }
     h += "<table><tr><td>\n<table class=\"chars\">\n<tr><th></th><th>" + G("繁体") + "</th><th>" + G("拼音") +
          "</th><th>" + G("康熙笔划") + "</th><th>" + G("字意五行") + "</th></tr>\n";
-    for (const auto &c : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string &c = rows[i];
         h += "<tr><td class=\"ch\">" + HtmlEscapeGbk(c) + "</td><td class=\"grey\">" +
-             HtmlEscapeGbk(TraditionalOf(c)) + "</td><td class=\"grey\">" + HtmlEscapeGbk(PinyinText(c)) +
+             HtmlEscapeGbk(TraditionalOf(c)) + "</td><td class=\"grey\">" + HtmlEscapeGbk(rowPinyin[i]) +
              "</td><td>" + std::to_string(KangxiStrokesOfChar(c)) + "</td><td>" + ElementOfChar(c) + "</td></tr>\n";
         h += "<tr><td colspan=\"5\">&nbsp;</td></tr>\n";
     }

@@ -13,6 +13,12 @@ check "surname defaults to the first character" "93" "$("$Z" score 张子涵 --j
 "$Z" score 文 >/dev/null 2>&1; check "one character refused" "2" "$?"
 "$Z" score 😀😀 >/dev/null 2>&1; check "no GBK form refused" "2" "$?"
 
+check "score text columns" "zēng zǐ hán |金-水-水|12-3-11|12-3-12" \
+    "$("$Z" score 曾子涵 --json | json '"|".join([j["pinyin"], j["elementText"], j["strokeText"], j["kangxiText"]])')"
+check "chars" "[('艳', '土', 10, 24, 'yàn', '艷'), ('x', '', 0, 0, '', 'x')] ['céng', 'zēng']" \
+    "$("$Z" chars 艳x曾 --json | json '[(c["char"], c["element"], c["strokes"], c["kangxi"], c["pinyin"], c["traditional"]) for c in j[:2]], j[2]["readings"]')"
+"$Z" chars >/dev/null 2>&1; check "chars without text refused" "2" "$?"
+
 page="$home/page.htm"
 "$Z" score 文艺腾 --surname 文 --html "$page" >/dev/null
 check "html page" "1" "$(iconv -f GBK -t UTF-8 "$page" | grep -c '姓名五格评分：<span class="score">92</span>')"

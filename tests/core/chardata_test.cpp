@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -259,6 +260,27 @@ TEST(CharData, ElementListsInConsultationOrder) {
     }
 }
 
+TEST(CharData, FixedListHeadsKeepTheirElements) {
+    const std::map<std::string, std::string> heads = {
+        {"土", "又一乙己山土丸兀丫也尢于厄切王卬夭尹引尤友予曰允凹瓦戊矽央以永用由右幼孕仔"},
+        {"木", "干工弓丌及孑巾久口廿乞彡已卞丐公勾介今斤亢孔木牛亓欠犬牙元月匀本尕甘功古瓜"},
+        {"火", "刁丁二力了彳大孓女勺巳乇幺弋丈尺丹吊仃斗火井仂内日太天屯午爻仉之支止中丙代"},
+        {"水", "勹卜乜凡亡下子巴比不歹反方分夫父互户化幻毛爿匹片壬卅水文毋勿叭白半包北必弁"},
+        {"金", "匕刀人入厶才亍川寸千刃三上尸士夕小仇乏戈仁仍冗少升什氏手殳四兮心刈仄爪册"}};
+    int wrong = 0;
+    for (const auto &[element, chars] : heads)
+        for (const auto &c : utf8Chars(chars)) {
+            auto it = data().element.find(c);
+            if ((it == data().element.end() || it->second != element) && ++wrong <= 10)
+                ADD_FAILURE() << c << " should be " << element;
+        }
+    EXPECT_EQ(wrong, 0);
+    // Common naming characters the source settles.
+    const std::map<std::string, std::string> common = {
+        {"轩", "土"}, {"俊", "火"}, {"晨", "金"}, {"涵", "水"}, {"浩", "水"}, {"宇", "土"}};
+    for (const auto &[c, e] : common) EXPECT_EQ(data().element.at(c), e) << c;
+}
+
 TEST(CharData, KangxiListsAscendWithoutThirtyOneOrThirtyTwo) {
     const auto &d = data();
     ASSERT_FALSE(d.kangxiCounts.empty());
@@ -279,6 +301,81 @@ TEST(CharData, WorkedKangxiCounts) {
     for (const auto &[c, n] : cases) EXPECT_EQ(kangxiCount(c), n) << c;
     EXPECT_EQ(data().kangxi.count("伟"), 0u);
     EXPECT_EQ(data().traditional.at("伟"), "偉");
+}
+
+TEST(CharData, FixedKangxiCountsAndSurnameCounts) {
+    // Every character of the short lists at its count (each in one list only), with the
+    // traditional form that gives it; then the surname counts.
+    const std::vector<std::pair<int, std::string>> lists = {
+        {1, "一乙"},
+        {2, "二丁乃入了人刀刁力匕卜又七八九十"},
+        {3, "丈上下久夕乞干刃千口土士大女子于小山川工己已巾弓丸凡三"},
+        {24, "孎瓒矗笾脏蚕衢让艳赣酿鑫陇雳霭灵骤盐鸂"},
+        {25, "厅揽榄灏灞瓛蛮篱缵萝观讙讘蹑酆钥镶鑮叆黉"},
+        {26, "湾瞩逻酾镊鑵驴"},
+        {27, "滦缆谳谠锣钻銮骧骥鳄凿"},
+        {28, "戆驩鹦"},
+        {29, "骊鹳"},
+        {30, "鲡鸾鹂"},
+        {33, "麤"},
+        {6, "朴"}, {9, "姜"}};
+    for (const auto &[n, chars] : lists)
+        for (const auto &c : utf8Chars(chars)) EXPECT_EQ(kangxiCount(c), n) << c;
+    EXPECT_EQ(data().traditional.at("艳"), "艷");
+    EXPECT_EQ(data().traditional.at("脏"), "臟");
+    EXPECT_EQ(data().traditional.count("朴"), 0u);   // the surname is written 朴
+}
+
+TEST(CharData, SurnameReadingsAreReadingsOfTheirCharacters) {
+    const auto &d = data();
+    auto rows = lines(readText(kData + "chars/surname_pinyin.tsv"));
+    ASSERT_GT(rows.size(), 40u);
+    for (const auto &l : rows) {
+        auto f = splitOn(l, '\t');
+        ASSERT_EQ(f.size(), 2u) << l;
+        auto chars = utf8Chars(f[0]);
+        auto syllables = splitOn(f[1], ' ');
+        ASSERT_EQ(chars.size(), syllables.size()) << l;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            auto readings = splitOn(d.pinyin.at(chars[i]), ',');
+            EXPECT_NE(std::find(readings.begin(), readings.end(), syllables[i]), readings.end()) << l;
+        }
+    }
+}
+
+TEST(CharData, DictionaryExplainsInChinese) {
+    // Words with their Chinese meanings come first in xiangjie, then the English gloss.
+    const auto &d = data();
+    int explained = 0;
+    std::string han;
+    for (const auto &f : d.dictRows) {
+        if (f[8].rfind("词语：", 0) == 0) ++explained;
+        if (f[1] == "涵") han = f[8];
+    }
+    EXPECT_GT(explained, 9000);
+    EXPECT_EQ(han.rfind("词语：", 0), 0u);
+    EXPECT_NE(han.find("<b>涵养</b>："), std::string::npos);
+    EXPECT_LT(han.find("<b>涵养</b>"), han.find("英文释义："));
+}
+
+TEST(CharData, PurpleDayTableFollowsItsRule) {
+    // 紫微 by bureau n and lunar day d: the least x >= 0 with n | d + x, q = (d + x) / n;
+    // from 寅 count q - 1 palaces forward, then x more forward when x is even, back when odd.
+    const std::string branches = "子丑寅卯辰巳午未申酉戌亥";
+    auto rows = lines(readText(kData + "chars/ziwei_purple_day.tsv"));
+    ASSERT_EQ(rows.size(), 6u);
+    int cells = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        auto f = splitOn(rows[r], '\t');
+        ASSERT_EQ(f.size(), 31u);
+        int n = std::stoi(f[0]);
+        for (int d = 1; d <= 30; ++d, ++cells) {
+            int x = (n - d % n) % n, q = (d + x) / n;
+            int palace = ((2 + q - 1 + (x % 2 == 0 ? x : -x)) % 12 + 12) % 12;
+            EXPECT_EQ(f[d], branches.substr(palace * 3, 3)) << "bureau " << n << " day " << d;
+        }
+    }
+    EXPECT_EQ(cells, 150);
 }
 
 TEST(CharData, TraditionalFormsAreSingleGbkCharacters) {

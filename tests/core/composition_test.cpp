@@ -187,6 +187,12 @@ TEST(Composition, CandidateUsesTheSurnameWithoutBlanksAndSkipsRepeats) {
     EXPECT_EQ(state->workDb->namesByScore().size(), 2u);
 }
 
+TEST(Composition, RecordReadsTheSurnameAsASurname) {
+    const auto &t = naming::CharTables::standard();
+    EXPECT_EQ(U(BuildNameRecord(G("曾曾"), G("曾"), 80, t).pinyin), "zēng céng ");
+    EXPECT_EQ(U(BuildNameRecord(G("万俟单"), G("万俟"), 80, t).pinyin), "mò qí dān ");
+}
+
 TEST(Composition, FixedCharacterIsStoredAsTyped) {
     // The fixed character is not validated here; quotes must not break the insert.
     auto state = makeState("quote");

@@ -33,7 +33,17 @@ std::shared_ptr<const CharTables> fixture() {
                     {"中", "4", "zhòng,zhōng"},
                     {"中", "9", "zhōng"},      // a later entry never wins
                     {"牙", "4", "yá"},
-                    {"乄", "2", "shī  mē"}};
+                    {"乄", "2", "shī  mē"},
+                    {"曾", "12", "céng,zēng"},
+                    {"单", "8", "dān,shàn,chán"},
+                    {"于", "3", "yú"},
+                    {"尉", "11", "wèi,yù"},
+                    {"迟", "7", "chí"},
+                    {"夏", "10", "xià"},
+                    {"xià", "1", "x"}};   // a head that is no hanzi never answers for a letter
+    s.surnameReadings = {{"曾", "zēng"}, {"单", "shàn"}, {"单于", "chán yú"}, {"尉迟", "yù chí"},
+                         {"曾", "céng"},          // a later line never wins
+                         {"夏侯", "xià"}};        // one syllable for two characters: not used
     return CharTables::build(s);
 }
 
@@ -116,6 +126,46 @@ TEST(CharTablesFixture, PinyinTakesFirstReadingWholeAndFallsBack) {
     EXPECT_EQ(U(PinyinText(G("龘中"), *t)), " zhòng ");    // no reading at all: empty syllable, blank kept
 }
 
+TEST(CharTablesFixture, SurnameReadsAsASurnameAndTheGivenNameKeepsItsReadings) {
+    auto t = fixture();
+    struct Case { const char *name; std::size_t surnameChars; const char *pinyin; };
+    const Case cases[] = {
+        {"曾曾", 1, "zēng céng "},       // the same character as given name keeps its reading
+        {"曾曾", 0, "céng céng "},       // no surname position
+        {"单于", 2, "chán yú "},         // the compound as listed wins over its characters
+        {"单于", 1, "shàn yú "},
+        {"单曾", 2, "shàn zēng "},       // an unlisted compound: each character as a surname
+        {"尉迟中", 2, "yù chí zhòng "},
+        {"夏侯", 2, "xià  "},             // the ill-formed line is ignored
+        {"曾", 3, "zēng "},              // a surname longer than the name
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(U(PinyinText(G(c.name), c.surnameChars, *t)), c.pinyin) << c.name << " " << c.surnameChars;
+    // The surname given as text counts only where the name begins with it.
+    EXPECT_EQ(U(PinyinText(G("尉迟中"), G("尉迟"), *t)), "yù chí zhòng ");
+    EXPECT_EQ(U(PinyinText(G("曾单"), G("单"), *t)), "céng dān ");
+    EXPECT_EQ(U(PinyinText(G("曾单"), std::string_view(), *t)), "céng dān ");
+    ASSERT_TRUE(t->surnameReading(G("尉迟")));
+    EXPECT_FALSE(t->surnameReading(G("尉")));
+    EXPECT_EQ(t->allReadings(G("单")), (std::vector<std::string>{G("dān"), G("shàn"), G("chán")}));
+    EXPECT_TRUE(t->allReadings("x").empty());
+}
+
+TEST(CharTablesFixture, SingleByteUnitsHaveNoReading) {
+    auto t = fixture();
+    // "x" stands inside the reading "xià" and as a table head; neither answers for the letter.
+    for (const char *unit : {"x", "i", "1", " "}) {
+        EXPECT_FALSE(t->reading(unit)) << unit;
+        EXPECT_FALSE(t->readingByScan(unit)) << unit;
+        EXPECT_EQ(t->elementCode(unit), FiveElement::None) << unit;
+        EXPECT_EQ(KangxiStrokesOfChar(unit, *t), 0) << unit;
+    }
+    // Mixed text is walked character by character, so a letter never shifts the hanzi.
+    EXPECT_EQ(U(PinyinText(G("x中"), *t)), " zhòng ");
+    EXPECT_EQ(U(PinyinText(G("中1于"), *t)), "zhòng  yú ");
+    EXPECT_EQ(U(PinyinText(G("于中").substr(0, 3), *t)), "yú  ");   // a cut-off lead byte reads nothing
+}
+
 TEST(CharTables, SplitCharacters) {
     struct Case { std::string text; std::vector<std::string> parts; };
     const Case cases[] = {
@@ -162,6 +212,36 @@ TEST(ShippedCharTables, TextFormsOfAName) {
     EXPECT_EQ(ElementText("   "), "");
     EXPECT_EQ(KangxiStrokeText(""), "");
     EXPECT_EQ(U(ElementText(G("文a"))), "水-");    // a character without element keeps its separator
+}
+
+TEST(ShippedCharTables, SurnameReadings) {
+    // Surname and full name read with the surname's reading; the same characters in the
+    // given name keep their first reading.
+    struct Case { const char *surname; const char *given; const char *surnamePinyin; const char *asGiven; };
+    const Case cases[] = {
+        {"曾", "曾", "zēng", "céng"}, {"单", "单", "shàn", "dān"}, {"解", "解", "xiè", "jiě"},
+        {"区", "区", "ōu", "qū"},     {"仇", "仇", "qiú", "chóu"}, {"查", "查", "zhā", "chá"},
+        {"朴", "朴", "piáo", "pǔ"},   {"盖", "盖", "gě", "gài"},   {"翟", "翟", "zhái", "zhái"},
+        {"覃", "覃", "qín", "qín"},   {"缪", "缪", "miào", "miù"},
+        {"尉迟", "尉", "yù chí", "wèi"}, {"万俟", "俟", "mò qí", "sì"},
+    };
+    for (const auto &c : cases) {
+        std::string name = G(c.surname) + G(c.given);
+        EXPECT_EQ(U(PinyinText(name, G(c.surname))), std::string(c.surnamePinyin) + " " + c.asGiven + " ")
+            << c.surname;
+    }
+    EXPECT_EQ(U(PinyinText(G("张子涵"), G("张"))), "zhāng zǐ hán ");
+    EXPECT_EQ(U(PinyinText(G("曾子涵"))), "céng zǐ hán ");   // no surname given: first readings
+}
+
+TEST(ShippedCharTables, SingleByteUnitsHaveNothing) {
+    for (const char *unit : {"x", "a", "Z", "1", "-"}) {
+        EXPECT_EQ(ElementOfChar(unit), "") << unit;
+        EXPECT_EQ(StrokesOfChar(unit), 0) << unit;
+        EXPECT_EQ(KangxiStrokesOfChar(unit), 0) << unit;
+        EXPECT_EQ(PinyinText(unit), " ") << unit;
+    }
+    EXPECT_EQ(U(PinyinText(G("x文"))), " wén ");
 }
 
 TEST(ShippedCharTables, NoCountOf31Or32AndIndexMatchesScan) {

@@ -81,6 +81,15 @@ TEST(ScoreReport, FixedTextsAndValuesInOrder) {
     }
 }
 
+TEST(ScoreReport, SurnameRowsShowTheSurnameReading) {
+    std::string page = U(BuildScoreReport(input("单曾", "单"), mainDb()).page);   // profile surname row
+    EXPECT_NE(page.find(">shàn </td>"), std::string::npos);
+    EXPECT_NE(page.find(">céng </td>"), std::string::npos);
+    page = U(BuildScoreReport(input("尉迟单", "尉迟"), mainDb()).page);
+    for (const char *cell : {">yù </td>", ">chí </td>", ">dān </td>"})
+        EXPECT_NE(page.find(cell), std::string::npos) << cell;
+}
+
 TEST(ScoreReport, ShortLongAndUnsafeNames) {
     EXPECT_FALSE(BuildScoreReport(input("文", "文"), mainDb()).written);
     EXPECT_FALSE(BuildScoreReport(input("  ", "文"), mainDb()).written);

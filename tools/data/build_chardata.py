@@ -60,11 +60,45 @@ ZERO_INITIAL_CLASS = '土'  # a, o, e, ê and the syllabic m, n (喉)
 ELEMENT_LISTS_FIXED = {'文': ('土', '水'), '自': ('土', '火'), '章': ('土', '火')}
 ELEMENT_ORDER = ['土', '木', '火', '水', '金']
 
+# Characters whose element is a fixed fact of the program's own lists: they open the five
+# lists in this order and win over every source.
+ELEMENT_HEADS = {
+    '土': '又一乙己山土丸兀丫也尢于厄切王卬夭尹引尤友予曰允凹瓦戊矽央以永用由右幼孕仔',
+    '木': '干工弓丌及孑巾久口廿乞彡已卞丐公勾介今斤亢孔木牛亓欠犬牙元月匀本尕甘功古瓜',
+    '火': '刁丁二力了彳大孓女勺巳乇幺弋丈尺丹吊仃斗火井仂内日太天屯午爻仉之支止中丙代',
+    '水': '勹卜乜凡亡下子巴比不歹反方分夫父互户化幻毛爿匹片壬卅水文毋勿叭白半包北必弁',
+    '金': '匕刀人入厶才亍川寸千刃三上尸士夕小仇乏戈仁仍冗少升什氏手殳四兮心刈仄爪册',
+}
+
+# Kangxi counts that naming books fix for these characters (the short lists of the program);
+# they win over the computed count. Where one of OpenCC's traditional candidates has that
+# count, it becomes the character's traditional form (艳 as 艷 24, not 豔 28).
+KANGXI_FIXED = {
+    1: '一乙',
+    2: '二丁乃入了人刀刁力匕卜又七八九十',
+    3: '丈上下久夕乞干刃千口土士大女子于小山川工己已巾弓丸凡三',
+    24: '孎瓒矗笾脏蚕衢让艳赣酿鑫陇雳霭灵骤盐鸂',
+    25: '厅揽榄灏灞瓛蛮篱缵萝观讙讘蹑酆钥镶鑮叆黉',
+    26: '湾瞩逻酾镊鑵驴',
+    27: '滦缆谳谠锣钻銮骧骥鳄凿',
+    28: '戆驩鹦',
+    29: '骊鹳',
+    30: '鲡鸾鹂',
+    33: '麤',
+}
+# Surnames counted as written, not through a traditional form (朴 the surname is not 樸).
+KANGXI_SURNAME = {'朴': 6}
+
+# Chinese explanations in 字典.xiangjie: at most this many words, each meaning cut to its
+# first sense and at most this many characters.
+WORDS_PER_CHAR = 6
+MEANING_MAX = 48
+
 # Traditional form: OpenCC's preferred (first) candidate, except for surname characters whose
 # surname is written with another candidate (the character itself).
 SURNAME_KEEPS_ITSELF = {
     '卜': '卜', '干': '干', '范': '范', '于': '于', '余': '余', '郁': '郁', '咸': '咸',
-    '党': '党', '后': '后', '游': '游', '涂': '涂', '里': '里', '岳': '岳',
+    '党': '党', '后': '后', '游': '游', '涂': '涂', '里': '里', '岳': '岳', '朴': '朴',
 }
 
 # The 214 Kangxi radicals grouped by their stroke count (radical numbers, inclusive ranges).
@@ -314,6 +348,97 @@ def load_verses(chars):
     return out
 
 
+def load_word_meanings(wanted):
+    """Common words with their Chinese meanings per character, from npm cnchar-data.
+
+    cnchar-data's explanation/<char>.json maps the words that begin with a character to their
+    meanings. Words of two characters are offered to both of their characters: first the
+    entries written in the style of a modern dictionary (the common words), then the
+    historical entries (numbered "1.", "2." ...), each group most frequent first, frequency
+    counted over the text of all meanings of the source. An entry keyed by the bare
+    character is left out: in this source it is another word's meaning under a shortened key
+    (涵's is the meaning of 包涵, 井's "竭尽敬爱之心").
+    """
+    folder = os.path.join(TOOLS, 'node_modules', 'cnchar-data', 'explanation')
+    if not os.path.isdir(folder):
+        sys.exit('%s not found: run "npm ci" in tools/data' % folder)
+    texts = []
+    words = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.json'):
+            continue
+        with open(os.path.join(folder, name), encoding='utf-8') as f:
+            entries = json.load(f)
+        for word, meaning in sorted(entries.items()):
+            texts.append(meaning)
+            if len(word) != 2 or word[0] == word[1]:
+                continue
+            historical = meaning.startswith('1.')
+            first = first_sense(meaning[2:] if historical else meaning)
+            if first and word not in words:
+                words[word] = (historical, first)
+    # How often each word occurs in the text of all meanings (the source's own usage).
+    freq = collections.Counter()
+    for t in texts:
+        for i in range(len(t) - 1):
+            w = t[i:i + 2]
+            if w in words:
+                freq[w] += 1
+    by_char = collections.defaultdict(list)
+    for w in sorted(words, key=lambda w: (words[w][0], -freq[w], w)):
+        for c in dict.fromkeys(w):
+            if c in wanted and len(by_char[c]) < WORDS_PER_CHAR:
+                by_char[c].append((w, words[w][1]))
+    return by_char
+
+
+def first_sense(meaning):
+    """The first sense of a meaning in one line of plain text, cut to MEANING_MAX characters;
+    empty when the text is damaged (placeholders, stray code points) or GBK cannot hold it."""
+    m = re.split(r'[②\n]|\s2\.', meaning.strip())[0].lstrip('①').strip()
+    # "亦作“X”。" names another spelling, no meaning: drop it, and the entry when nothing is left.
+    m = re.sub(r'^(亦作"[^"]*"[。，]?)+', '', m).strip()
+    if not m or re.search(r'[■?？a-zA-Z0-9\u2500-\u257f]|～', m) or not gbk_ok(m):
+        return ''
+    if re.match(r'(同|见)[〖‘"“]', m):     # a cross-reference, not a meaning
+        return ''
+    if len(m) > MEANING_MAX:
+        cut = max(m.rfind(p, 0, MEANING_MAX) for p in '。；，')
+        m = m[:cut + 1] if cut > MEANING_MAX // 2 else m[:MEANING_MAX]
+        m = m.rstrip('，；') + '…'
+    return m
+
+
+def load_surname_readings(chars_readings):
+    """Surnames (the 姓氏 column of data/db/姓氏起源.tsv) whose reading as a surname, by
+    pinyin-pro's surname mode, differs from their characters' first readings: surname ->
+    syllables joined by one blank."""
+    path = os.path.join(ROOT, 'data', 'db', '姓氏起源.tsv')
+    with open(path, encoding='utf-8') as f:
+        header = f.readline().rstrip('\n').split('\t')
+        col = header.index('姓氏')
+        names = [line.rstrip('\n').split('\t')[col] for line in f if line.strip()]
+    script = ('const {pinyin} = require("pinyin-pro");'
+              'const names = JSON.parse(require("fs").readFileSync(0, "utf8"));'
+              'const out = {};'
+              'for (const n of names) out[n] = pinyin(n, {mode: "surname", type: "array"});'
+              'process.stdout.write(JSON.stringify(out));')
+    res = subprocess.run(['node', '-e', script], input=json.dumps(names).encode('utf-8'),
+                         stdout=subprocess.PIPE, check=True, cwd=TOOLS)
+    read = json.loads(res.stdout.decode('utf-8'))
+    out = {}
+    for n in names:
+        syl = [unicodedata.normalize('NFC', r) for r in read[n]]
+        if len(syl) != len(n) or not all(c in chars_readings for c in n):
+            continue
+        # Only readings the character has, so the surname reading is one of its own.
+        if not all(r in chars_readings[c] for c, r in zip(n, syl)):
+            continue
+        if syl != [chars_readings[c][0] for c in n]:
+            out[n] = ' '.join(syl)
+    return out
+
+
 # ---------------------------------------------------------------------------------------------
 # Build
 # ---------------------------------------------------------------------------------------------
@@ -382,14 +507,30 @@ def main():
     # ---- traditional forms ---------------------------------------------------------------
     surname_set = set(surnames)
     multi_choices = {}
+    kangxi_fixed = {c: n for n, cs in KANGXI_FIXED.items() for c in cs}
+    kangxi_fixed.update(KANGXI_SURNAME)
+
+    def kangxi_of_form(t):
+        """Kangxi count of one written form: full radical strokes + residual strokes."""
+        f = uh.get(t, {})
+        rs = f.get('kRSKangXi') or f.get('kRSUnicode')
+        if not rs:
+            return 0
+        rad, res, _ = radical_number(rs)
+        if res <= 0:
+            return total(t)
+        return radical_strokes(rad) + res
 
     def traditional_of(c):
         cand = st.get(c)
         if not cand:
             return c
         if len(cand) > 1:
+            counted = [t for t in cand if c in kangxi_fixed and kangxi_of_form(t) == kangxi_fixed[c]]
             if c in surname_set and c in SURNAME_KEEPS_ITSELF and c in cand:
                 choice = c
+            elif counted:
+                choice = counted[0]
             else:
                 choice = cand[0]
             multi_choices[c] = (cand, choice)
@@ -405,15 +546,9 @@ def main():
 
     # ---- Kangxi counts --------------------------------------------------------------------
     def kangxi_of(c):
-        t = trad_true[c]
-        f = uh.get(t, {})
-        rs = f.get('kRSKangXi') or f.get('kRSUnicode')
-        if not rs:
-            return 0
-        rad, res, _ = radical_number(rs)
-        if res <= 0:
-            return total(t)
-        return radical_strokes(rad) + res
+        if c in kangxi_fixed:
+            return kangxi_fixed[c]
+        return kangxi_of_form(trad_true[c])
 
     coverage = list(dict.fromkeys(sorted(set(gb2312) | set(pool_chars) | surname_set,
                                          key=lambda c: gbk_index[c])))
@@ -431,7 +566,7 @@ def main():
         if k < 1 or (k not in KANGXI_COUNTS):
             left_out_range.append((c, k))
             continue
-        if t != c and runtime_trad[c] == t and fallback == k:
+        if c not in kangxi_fixed and t != c and runtime_trad[c] == t and fallback == k:
             left_out_fallback.append(c)
             continue
         kangxi[c] = k
@@ -454,17 +589,26 @@ def main():
                 return e, 'initial'
         return ZERO_INITIAL_CLASS, 'initial'
 
-    element_lists = {e: [] for e in ELEMENT_ORDER}
-    element_final = {}
-    how = collections.Counter()
-    for c in coverage:
-        if c in ELEMENT_LISTS_FIXED:
-            for e in ELEMENT_LISTS_FIXED[c]:
+    # Sources in order of precedence: the fixed list heads (and the characters listed twice),
+    # cnchar-info, the rule above for the rest of the coverage set.
+    head_of = {c: e for e, cs in ELEMENT_HEADS.items() for c in cs}
+    element_chars = [c for c in gbk if c in coverage_set or c in cnchar]
+    element_lists = {e: list(ELEMENT_HEADS[e]) for e in ELEMENT_ORDER}
+    element_final = dict(head_of)
+    how = collections.Counter({'fixed': len(head_of)})
+    for c in ELEMENT_LISTS_FIXED:
+        for e in ELEMENT_LISTS_FIXED[c]:
+            if c not in element_lists[e]:
                 element_lists[e].append(c)
-            element_final[c] = ELEMENT_LISTS_FIXED[c][-1]
-            how['fixed'] += 1
+        element_final[c] = ELEMENT_LISTS_FIXED[c][-1]
+        how['fixed'] += c not in head_of
+    for c in element_chars:
+        if c in element_final:
             continue
-        e, why = element_of(c)
+        if c in cnchar:
+            e, why = cnchar[c], 'cnchar-info'
+        else:
+            e, why = element_of(c)
         if e is None:
             continue
         how[why] += 1
@@ -473,6 +617,8 @@ def main():
 
     # ---- dictionary rows -----------------------------------------------------------------
     verses = load_verses([c for c in gbk if c in readings])
+    word_meanings = load_word_meanings(set(readings))
+    surname_readings = load_surname_readings(readings)
     rows = []
     for c in gbk:
         if c not in readings:
@@ -507,6 +653,10 @@ def main():
             parts.append('五行：' + element_final[c])
         jijie = '<br>'.join(parts)
         xparts = []
+        if word_meanings.get(c):
+            xparts.append('词语：')
+            xparts += ['<b>%s</b>：%s' % (w, html.escape(m, quote=False))
+                       for w, m in word_meanings[c]]
         if 'kDefinition' in f:
             xparts.append('英文释义：' + html.escape(gbk_clean(f['kDefinition']), quote=False))
         if verses is not None:
@@ -544,6 +694,9 @@ def main():
         ''.join('%d\t%s\n' % (n, ''.join(by_count[n])) for n in KANGXI_COUNTS if by_count[n]))
     put('data/chars/traditional.tsv',
         ''.join('%s\t%s\n' % (c, trad_gbk[c]) for c in gbk if trad_gbk[c] != c))
+    put('data/chars/surname_pinyin.tsv',
+        ''.join('%s\t%s\n' % (n, surname_readings[n])
+                for n in sorted(surname_readings, key=lambda n: [gbk_index[c] for c in n])))
     put('data/chars/gb2312_pinyin.tsv',
         ''.join('%s\t%s\n' % (c, plain_pinyin(readings[c][0])) for c in gb2312))
     header = ['id', 'zi', 'py', 'wubi', 'bushou', 'bihua', 'pinyin', 'jijie', 'xiangjie']
@@ -566,15 +719,23 @@ def main():
                     f.write(data)
 
     # ---- report ----------------------------------------------------------------------------
-    both = [c for c in element_final if c in cnchar]
-    agree = sum(1 for c in both if cnchar[c] == element_final[c])
+    both = [c for c in gb2312 if c in cnchar]
+    agree = sum(1 for c in both if cnchar[c] == element_final.get(c))
     print('GBK hanzi %d, GB2312 %d, pool chars %d, surname chars %d, coverage %d'
           % (len(gbk), len(gb2312), len(pool_chars), len(surname_set), len(coverage)))
     print('字典 rows %d (GBK hanzi without a reading: %d)' % (len(rows), len(gbk) - len(rows)))
     print('readings dropped (ill-formed or outside GBK): %s' % dict(dropped_readings))
     print('elements: %s; derived by %s' % ({e: len(v) for e, v in element_lists.items()},
                                            dict(how)))
-    print('cnchar-info agreement: %d of %d (%.1f%%)' % (agree, len(both), 100.0 * agree / len(both)))
+    print('cnchar-info agreement over the GB2312 characters it covers: %d of %d (%.2f%%); '
+          'differing: %s' % (agree, len(both), 100.0 * agree / len(both),
+                             ' '.join('%s%s/%s' % (c, element_final.get(c), cnchar[c])
+                                      for c in both if cnchar[c] != element_final.get(c))))
+    with_kangxi = sum(1 for row in rows if kangxi_of(row[0]) > 0 or row[0] in kangxi)
+    print('characters with an element %d, with a Kangxi count %d (of the 字典 rows), '
+          'with Chinese word meanings %d; surname readings %d'
+          % (len(element_final), with_kangxi, sum(1 for row in rows if row[0] in word_meanings),
+             len(surname_readings)))
     print('kangxi listed %d (%d of the element coverage); left out (count outside 1..30,33): %s'
           % (len(kangxi), sum(1 for c in coverage if c in kangxi),
              ' '.join('%s%d' % x for x in left_out_range)))
