@@ -378,7 +378,7 @@ SoundAnalysis AnalyseSound(std::string_view fullName, std::string_view surname, 
                 m.exact = true;
                 for (int i = first; i < last; ++i) {
                     const char wt = w->tones[static_cast<std::size_t>(i - first)];
-                    m.exact = m.exact && (wt == '5' || wt - '0' == syl(i).tone);
+                    m.exact = m.exact && wt - '0' == syl(i).tone;
                 }
                 a.homophones.push_back(m);
             }

@@ -73,7 +73,7 @@ private:
 struct HomophoneMatch {
     const LexiconWord *word = nullptr;
     int first = 0, last = 0;   // syllables [first, last) of the full name
-    bool exact = false;        // the tones match too (a neutral tone in the word matches any)
+    bool exact = false;        // the tones match too
     bool unfortunate = false;  // the word is on the list of unfortunate words
     // What a listener would hear: an unfortunate word matched with its tones, or over three
     // or more syllables even with other tones. This decides the warnings and the screening.

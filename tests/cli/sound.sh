@@ -6,7 +6,7 @@ Z="$1"
 . "$(dirname "$0")/common.bash"
 private_home
 
-check "杜子腾" "dù zǐ téng [4, 3, 2] 肚子疼 [0, 3] True True" \
+check "杜子腾" "dù zǐ téng [4, 3, 2] 肚子疼 [0, 3] False True" \
     "$("$Z" sound 杜子腾 --json | json 'j["pinyin"], j["tones"], j["homophones"][0]["word"], j["homophones"][0]["span"], j["homophones"][0]["exact"], j["homophones"][0]["unfortunate"]')"
 check "surname read as a surname" "zēng xiǎo měi 1" \
     "$("$Z" sound 曾小美 --surname 曾 --json | json 'j["pinyin"], len(j["warnings"])')"

@@ -59,7 +59,7 @@ TEST(Sound, MarkedPinyin) {
 TEST(Sound, NamesTable) {
     struct Case { const char *name, *surname, *word; bool audible, exact; const char *warning; };
     const Case cases[] = {
-        {"杜子腾", "杜", "肚子疼", true, true, "肚子疼"},      // a phrase the lexicon lacks
+        {"杜子腾", "杜", "肚子疼", true, false, "肚子疼"},     // a phrase the lexicon lacks; zǐ against zi
         {"杨伟", "杨", "阳痿", true, true, "阳痿"},
         {"范统", "范", "饭桶", true, true, "fathead"},         // the meaning names the unfortunate sense
         {"李丽莉", "李", "", false, false, "声母都是 l"},

@@ -70,7 +70,9 @@ FALSE_SENSE = re.compile(r'\b(die (out|down|away|off)|dead (of (the )?night|end|
                          r'heat|center|centre|calm|wood|ahead)|die \(|dead ball)\b', re.I)
 
 # Step 2: words the rules select that a parent need not fear (reviewed by hand): the rule
-# matched an unrelated sense, or the word is harmless or even good. Kept in this file.
+# matched an unrelated sense, the word is harmless or even good, or it is a bookish word no
+# listener would hear in a name (the last lines: found by running the check over names of
+# the pools with the 50 commonest surnames and reading the words that flagged them).
 NOT_UNFORTUNATE = set('''
 一起 三牲 下海 下焦 中焦 业满 严重 丹田 乳滑 五荤 交合 交接 人道 优生 免疫 全休 公公 六畜 六神
 六腑 内参 内胆 冤情 冤案 冤狱 冷峻 冷宫 减缓 减贫 切除 削弱 医治 卜甲 危困 危殆 却病 反派 发烧
@@ -100,6 +102,8 @@ NOT_UNFORTUNATE = set('''
 贫困率 唱白脸 避风头 闯红灯 美人尖 断魂椒 骤死式 生卒年 兵马俑 勒勒车 鸟兽散 高帽子 淫羊藿 螺旋体
 蜚蠊科 客蚤属 孤儿药 龟苓膏 买路钱 吹鼓手 车头相 吐便当 剧本杀 安全期 黄体期 可转债 老公公 山斑鸠
 欧斑鸠 水鹁鸪 九尾龟 偷油婆 鬼遮眼 告别式 永诀式 海绵体 月亮杯 生理假 痛经假 生理期 毒瓦斯 爪尖儿
+流行 临危 流泆 愚氓 宵小 赙仪 泄痢 诛戮 沉疴 詈词 孀妇 殗殜 人势 阳道 猪草 松露猪 羊痒疫 马鹿 玉茎
+里番 五打一 秽语 大愚
 '''.split())
 
 # Step 3: words of the lexicon the rules miss (their meanings name no rule word), by hand.
