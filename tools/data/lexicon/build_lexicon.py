@@ -217,7 +217,7 @@ def kind_of(senses):
 
 def unfortunate_meaning(meaning, sense):
     """The short meaning, with the sense that made the word unfortunate when it is cut off."""
-    if sense is None or sense in meaning:
+    if sense is None or sense[:MEANING_MAX - 1].rstrip() in meaning:
         return meaning
     extra = sense if len(sense) <= MEANING_MAX else sense[:MEANING_MAX - 1].rstrip() + '…'
     return (meaning.split('; ')[0] + '; ' + extra).encode('gbk', 'ignore').decode('gbk')
