@@ -57,8 +57,9 @@ const char *markOf(char letter, int tone) {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// Initial and final of a plain syllable. y and w stay initials (they are heard as glides);
-// finals are written in full: ya -> ia, wei -> uei, ju -> jv, liu -> liou, zi -> -i.
+// Initial and final of a plain syllable. y and w are spelling, not initials: yang has no
+// initial and the final iang. Finals are written in full: ya -> ia, wei -> uei, ju -> jv,
+// liu -> liou, zi -> -i.
 void splitSyllable(SyllableSound &s) {
     const std::string &p = s.plain;
     if (p == "m" || p == "n" || p == "ng" || p == "hm" || p == "hng") {
@@ -82,7 +83,9 @@ void splitSyllable(SyllableSound &s) {
     } else if (ini == "j" || ini == "q" || ini == "x") {
         if (startsWith(rest, "u")) rest = "v" + rest.substr(1);
     }
-    if (!ini.empty() && ini != "y" && ini != "w") {
+    if (ini == "y" || ini == "w") {
+        s.initial.clear();
+    } else if (!ini.empty()) {
         if (rest == "iu") rest = "iou";
         else if (rest == "ui") rest = "uei";
         else if (rest == "un") rest = "uen";

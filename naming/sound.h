@@ -25,7 +25,7 @@ struct SyllableSound {
     std::string text;      // as read (GBK, tone marks), empty when the character has no reading
     std::string plain;     // ASCII letters without tone, ü written v ("lv"); empty without reading
     int tone = 0;          // 1-4, 5 for the neutral tone, 0 without reading
-    std::string initial;   // "zh", "b", "y" ...; empty for a syllable without initial
+    std::string initial;   // "zh", "b" ...; empty for a syllable without initial (y and w are none)
     std::string final;     // final with its medial ("iang", "ve"; "-i" after z c s zh ch sh r)
 };
 

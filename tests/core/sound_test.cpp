@@ -32,10 +32,10 @@ const HomophoneMatch *findWord(const SoundAnalysis &a, const char *word) {
 TEST(Sound, SyllableParts) {
     struct Case { const char *reading, *plain; int tone; const char *initial, *final; };
     const Case cases[] = {
-        {"zhāng", "zhang", 1, "zh", "ang"}, {"lǜ", "lv", 4, "l", "v"},     {"yuè", "yue", 4, "y", "ve"},
-        {"jú", "ju", 2, "j", "v"},          {"liù", "liu", 4, "l", "iou"}, {"wěi", "wei", 3, "w", "uei"},
+        {"zhāng", "zhang", 1, "zh", "ang"}, {"lǜ", "lv", 4, "l", "v"},     {"yuè", "yue", 4, "", "ve"},
+        {"jú", "ju", 2, "j", "v"},          {"liù", "liu", 4, "l", "iou"}, {"wěi", "wei", 3, "", "uei"},
         {"zi", "zi", 5, "z", "-i"},         {"ńg", "ng", 2, "", "ng"},     {"ài", "ai", 4, "", "ai"},
-        {"yī", "yi", 1, "y", "i"},          {"x1", "", 0, "", ""},
+        {"yī", "yi", 1, "", "i"},          {"x1", "", 0, "", ""},
     };
     for (const Case &c : cases) {
         SyllableSound s = ParseSyllable(G(c.reading));
