@@ -1,6 +1,9 @@
 // `zudora sound FULLNAME [--surname S] [--json]`: how a full name sounds - its
 // readings and tones, warnings about the tones and repeated sounds, and the
 // words the name or a run of its syllables sounds like.
+// JSON: pinyin (syllables joined by one blank), tones (1-4, 5 neutral, 0 for a
+// character without reading), warnings (texts), homophones (word, pinyin, span
+// as the syllable range [first, last), exact, unfortunate, kind, meaning).
 #include <cstdio>
 
 #include "base/gbk.h"
