@@ -82,10 +82,10 @@ std::string soundBlock(const SoundAnalysis &a) {
     std::vector<std::string> faint, words;
     for (const HomophoneMatch &m : a.homophones) {
         if (m.audible()) continue;
-        if (m.unfortunate)
+        if (m.unfortunate && faint.size() < 3)
             faint.push_back(spanText(m) + G("与") + wordText(m) + G("音近，但声调不同，不易听成") + m.word->unfortunateKind +
                             G("之词。"));
-        else if (m.exact && words.size() < 6)
+        else if (!m.unfortunate && m.exact && words.size() < 6)
             words.push_back(spanText(m) + G("读如") + wordText(m));
     }
     if (a.homophoneWarnings.empty()) homophones += G("没有听得出的不雅谐音。");
