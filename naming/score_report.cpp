@@ -86,11 +86,14 @@ std::string soundBlock(const SoundAnalysis &a) {
             faint.push_back(spanText(m) + G("与") + wordText(m) + G("音近，但声调不同，不易听成") + m.word->unfortunateKind +
                             G("之词。"));
         else if (!m.unfortunate && m.exact && words.size() < 6)
-            words.push_back(spanText(m) + G("读如") + wordText(m));
+            words.push_back(spanText(m) == G("“") + m.word->word + G("”")
+                                ? spanText(m) + G("本身是词语（") + MarkedPinyin(m.word->pinyin) + G("，") +
+                                      m.word->meaning + G("）")
+                                : spanText(m) + G("读如") + wordText(m));
     }
     if (a.homophoneWarnings.empty()) homophones += G("没有听得出的不雅谐音。");
     homophones += joinEscaped(faint, "");
-    if (!words.empty()) homophones += G("名中相连的字也读如这些词语（只供参考）：") + joinEscaped(words, "；") + G("。");
+    if (!words.empty()) homophones += G("同音的词语（只供参考）：") + joinEscaped(words, "；") + G("。");
     h += "<tr><td>" + G("谐音：") + homophones + "</td></tr>\n</table>\n";
     return h;
 }
