@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "base/gbk.h"
+#include "naming/sound.h"
 
 namespace zudora::naming {
 namespace {
@@ -45,6 +46,57 @@ const char *kStyle =
     ".note{font-size:12px;color:#888}"
     ".block{width:100%;margin-top:10px;border:1px solid #ccc}.block td{padding:4px 8px}"
     ".red{color:#d00}.score{font-size:36px;font-weight:bold;color:#d00}";
+
+std::string joinEscaped(const std::vector<std::string> &texts, const char *sep) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? G(sep) : std::string()) + HtmlEscapeGbk(texts[i]);
+    return out;
+}
+
+// The 音律 block: tone pattern, repeated sounds and homophones, each with a plain sentence.
+std::string soundBlock(const SoundAnalysis &a) {
+    std::string pinyin;
+    for (const SyllableSound &s : a.syllables) pinyin += (pinyin.empty() ? "" : " ") + s.text;
+    std::string h = "<table class=\"block\">\n<tr><td><b>" + G("音律：") + "</b>" + G("全名读作 ") +
+                    HtmlEscapeGbk(pinyin) + G("，声调 ") + a.tonePattern + G("（") + a.levelPattern + G("）。") +
+                    "</td></tr>\n";
+    h += "<tr><td>" + G("声调：") +
+         (a.toneWarnings.empty() ? G("声调有起伏，读来顺口。")
+                                 : "<span class=\"red\">" + joinEscaped(a.toneWarnings, "") + "</span>") +
+         "</td></tr>\n";
+    h += "<tr><td>" + G("重复：") +
+         (a.repeatWarnings.empty() ? G("相邻的字声母、韵母都不相同，读来清楚。")
+                                   : "<span class=\"red\">" + joinEscaped(a.repeatWarnings, "") + "</span>") +
+         "</td></tr>\n";
+    auto wordText = [](const HomophoneMatch &m) {
+        return G("“") + m.word->word + G("”（") + MarkedPinyin(m.word->pinyin) + G("，") + m.word->meaning + G("）");
+    };
+    auto spanText = [&](const HomophoneMatch &m) {
+        std::string s;
+        for (int i = m.first; i < m.last; ++i) s += a.characters[static_cast<std::size_t>(i)];
+        return G("“") + s + G("”");
+    };
+    std::string homophones;
+    if (!a.homophoneWarnings.empty())
+        homophones += "<span class=\"red\">" + joinEscaped(a.homophoneWarnings, "") + "</span>";
+    std::vector<std::string> faint, words;
+    for (const HomophoneMatch &m : a.homophones) {
+        if (m.audible()) continue;
+        if (m.unfortunate && faint.size() < 3)
+            faint.push_back(spanText(m) + G("与") + wordText(m) + G("音近，但声调不同，不易听成") + m.word->unfortunateKind +
+                            G("之词。"));
+        else if (!m.unfortunate && m.exact && words.size() < 6)
+            words.push_back(spanText(m) == G("“") + m.word->word + G("”")
+                                ? spanText(m) + G("本身是词语（") + MarkedPinyin(m.word->pinyin) + G("，") +
+                                      m.word->meaning + G("）")
+                                : spanText(m) + G("读如") + wordText(m));
+    }
+    if (a.homophoneWarnings.empty()) homophones += G("没有听得出的不雅谐音。");
+    homophones += joinEscaped(faint, "");
+    if (!words.empty()) homophones += G("同音的词语（只供参考）：") + joinEscaped(words, "；") + G("。");
+    h += "<tr><td>" + G("谐音：") + homophones + "</td></tr>\n</table>\n";
+    return h;
+}
 
 } // namespace
 
@@ -178,6 +230,9 @@ ScoreReport BuildScoreReport(const ScoreReportInput &in, store::MainDb &db) {
     h += "<tr><td>" + G("对人际关系的影响") + "</td><td>" + sc.rjgx + sc.jx3 + "</td></tr>\n";
     h += "<tr><td>" + G("对性格的影响") + "</td><td>" + sc.xg + "</td></tr>\n";
     h += "</table></td></tr>\n</table>\n";
+
+    // How the name sounds when said aloud.
+    h += soundBlock(AnalyseSound(rep.fullName, surname));
 
     // Hints of 人格, 地格, 总格, 外格 (their N81 rows were read above).
     h += "<table class=\"block\">\n";

@@ -24,6 +24,7 @@
 #include "generation/screening.h"
 #include "generation/ui/screening_tools.h"
 #include "generation/ui/screening_windows.h"
+#include "naming/sound.h"
 #include "test_util.h"
 
 using namespace zudora;
@@ -382,6 +383,30 @@ private slots:
             QVERIFY2(!given.contains("伟") && !given.contains("明"), qPrintable(ui::q(r.name)));
         }
         generation::AvoidList::defaults().save(state.dataDir());
+    }
+
+    void unfortunateHomophonesAreDroppedWhenAsked() {
+        // A stored name that sounds like an insult, among the run's names.
+        store::NameRecord bad;
+        bad.name = gbk::G("王八单");
+        bad.score = 60;
+        QVERIFY(state.workDb->insertName(bad));
+        find<QPushButton>("超级筛选_高分")->click();
+        auto *win = openWindow<ui::SuperScreeningWindow>("SuperScreeningWindow");
+        auto *list = test::child<QTreeWidget>(win, "超级列表框超级生成");
+        auto *box = test::child<QCheckBox>(win, "复选框排除不雅谐音");
+        test::child<QPushButton>(win, "超级按钮生成")->click();
+        QVERIFY(names(list).contains("王八单"));
+        box->setChecked(true);
+        test::child<QPushButton>(win, "超级按钮生成")->click();
+        generation::ScreeningConditions c;
+        c.excludeIndecent = true;
+        c.isIndecent = [&](const std::string &n) { return naming::HasUnfortunateHomophone(n, state.currentSurname); };
+        const QStringList expected = coreAnswer(c);
+        QVERIFY(!expected.contains("王八单"));
+        QCOMPARE(names(list), expected);
+        box->setChecked(false);
+        win->close();
     }
 };
 
