@@ -65,14 +65,14 @@ bool writeFile(const fs::path &file, const std::string &bytes) {
 
 fs::path FavoritesFolder(const fs::path &dataDir) { return dataDir / "自选列表"; }
 
-std::string FavoriteEntryName(const std::string &fullName) {
+std::string FavoriteEntryName(const std::string &fullName, const std::string &surname) {
     const std::string name = withoutBlanks(fullName);
-    return name + "_" + naming::PinyinText(name);
+    return name + "_" + naming::PinyinText(name, withoutBlanks(surname));
 }
 
-std::string FavoritePageFileName(const std::string &fullName) {
+std::string FavoritePageFileName(const std::string &fullName, const std::string &surname) {
     const std::string name = withoutBlanks(fullName);
-    std::string file = plainPinyin(naming::PinyinText(name));
+    std::string file = plainPinyin(naming::PinyinText(name, withoutBlanks(surname)));
     if (!file.empty() && file.back() != '-') file += '-';
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : name) {
@@ -92,8 +92,8 @@ AddOutcome AddToFavorites(store::MainDb &db, const fs::path &dataDir, const nami
     AddOutcome out;
     const std::string name = withoutBlanks(report.fullName);
     if (name.empty()) return out;
-    out.entry = FavoriteEntryName(name);
-    out.file = FavoritePageFileName(name);
+    out.entry = FavoriteEntryName(name, report.currentSurname);
+    out.file = FavoritePageFileName(name, report.currentSurname);
     const fs::path folder = FavoritesFolder(dataDir);
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -16,14 +16,15 @@ namespace zudora::favorites {
 // data/自选列表 under the workspace data folder.
 std::filesystem::path FavoritesFolder(const std::filesystem::path &dataDir);
 
-// The 名字 of a full name: the name, "_" and its pinyin text ("王小明_wáng xiǎo míng ").
-std::string FavoriteEntryName(const std::string &fullName);
+// The 名字 of a full name: the name, "_" and its pinyin text ("王小明_wáng xiǎo míng "),
+// the surname read as a surname when the name begins with `surname` (曾 zēng).
+std::string FavoriteEntryName(const std::string &fullName, const std::string &surname = {});
 
 // The page file of a full name: its pinyin without tone marks, then the
 // hexadecimal GBK code of its characters ("wang-xiao-ming-CDF5D0A1C3F7.htm").
 // Equal names share one file; names of equal pinyin never do. Only letters,
 // digits, "-" and "." appear, so the name is safe in any folder.
-std::string FavoritePageFileName(const std::string &fullName);
+std::string FavoritePageFileName(const std::string &fullName, const std::string &surname = {});
 
 // The page file of a stored 文件名 inside the favorites folder; nullopt when
 // the text is no plain file name (it would reach outside the folder).

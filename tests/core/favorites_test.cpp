@@ -78,6 +78,13 @@ TEST_F(Favorites, AddStoresRowAndFrozenPage) {
     EXPECT_NE(readAll(*page).find(G("<td class=\"ch\">小</td>")), std::string::npos);
 }
 
+TEST_F(Favorites, SurnameIsReadAsASurname) {
+    AddOutcome out = add("曾子涵", "曾");
+    ASSERT_TRUE(out.added) << out.error;
+    EXPECT_EQ(gbk::toUtf8(out.entry), "曾子涵_zēng zǐ hán ");
+    EXPECT_EQ(out.file.rfind("zeng-zi-han-", 0), 0u) << out.file;
+}
+
 TEST_F(Favorites, SameNameTwiceGivesTwoRowsOneEntryOnePage) {
     ASSERT_TRUE(add("王小明").added);
     ASSERT_TRUE(add("王小明").added);
