@@ -1,5 +1,6 @@
 #include "calendar/astro.h"
 #include "calendar/astro_table.h"
+#include "calendar/civil_days.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -184,15 +185,6 @@ double SolveNewMoonSeries(double jdGuessUT) {
 namespace {
 constexpr double kJdUnixEpoch = 2440587.5;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
 } // namespace
 
 std::int64_t JdToUnixMs(double jdUT) { return std::llround((jdUT - kJdUnixEpoch) * 86400000.0); }

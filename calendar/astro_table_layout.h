@@ -4,19 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "calendar/civil_days.h"
+
 namespace zudora::cal::astro::layout {
 
 inline constexpr std::int64_t kDayMs = 86400000;
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 // Base of term n (numbered as the calendar numbers them) of a year: 1 January
 // 00:00 UTC+8 plus the term's typical day of the year, in UT ms.

@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
+#include "generation/ui/paced_events.h"
 #include "app/ui/qt_text.h"
 #include "app/workspace.h"
 
@@ -71,24 +72,6 @@ void showPassingMessage(MainWindow &w, const QString &text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
-
-// Lets pending window events run, at most once a frame: the window stays
-// responsive and a second request is still seen between rounds, but the lists
-// and labels are not repainted after every single row (which cost seconds).
-class PacedEvents {
-public:
-    void operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        if (!first_ && now - last_ < std::chrono::milliseconds(16)) return;
-        first_ = false;
-        QCoreApplication::processEvents();
-        last_ = std::chrono::steady_clock::now();
-    }
-
-private:
-    bool first_ = true;
-    std::chrono::steady_clock::time_point last_;
-};
 
 } // namespace
 

@@ -21,6 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
+#include "generation/ui/paced_events.h"
 #include "app/ui/qt_text.h"
 #include "generation/english_names.h"
 #include "generation/ui/list_sort.h"
@@ -36,23 +37,6 @@ void showMain(QPointer<MainWindow> &main) {
     main->showNormal();
     main->activateWindow();
 }
-
-// Lets window events run at most once a frame, so a long fill stays
-// responsive without repainting after every row.
-class PacedEvents {
-public:
-    void operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        if (!first_ && now - last_ < std::chrono::milliseconds(16)) return;
-        first_ = false;
-        QCoreApplication::processEvents();
-        last_ = std::chrono::steady_clock::now();
-    }
-
-private:
-    bool first_ = true;
-    std::chrono::steady_clock::time_point last_;
-};
 
 } // namespace
 

@@ -56,8 +56,8 @@ int main() {
     // New moons from a month before the first year to a month after the last,
     // each solved from the mean new moon nearest to it.
     const double kRefNewMoon = 2451550.09766; // 2000-01-06 18:14 UT
-    const std::int64_t from = (layout::daysFromCivil(kTableFirstYear, 1, 1) - 40) * layout::kDayMs;
-    const std::int64_t to = (layout::daysFromCivil(kTableLastYear + 1, 1, 1) + 40) * layout::kDayMs;
+    const std::int64_t from = (zudora::cal::daysFromCivil(kTableFirstYear, 1, 1) - 40) * layout::kDayMs;
+    const std::int64_t to = (zudora::cal::daysFromCivil(kTableLastYear + 1, 1, 1) + 40) * layout::kDayMs;
     const std::int64_t refMs = JdToUnixMs(kRefNewMoon);
     const std::int64_t firstBase =
         refMs + static_cast<std::int64_t>(std::floor(double(from - refMs) / layout::kSynodicMs)) * layout::kSynodicMs;
