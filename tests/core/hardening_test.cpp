@@ -304,9 +304,16 @@ TEST(Workspace, ResetThatCannotFinishKeepsTheFavoritesInABackup) {
 
 TEST(Workspace, ReadOnlyWorkspaceFolderIsSaid) {
     Scratch s;
+    // The carried files the first start reads, copied beside the scenario: the
+    // build tree may sit in a folder the unprivileged user below cannot enter.
+    const fs::path carried = s.root / "carried";
+    fs::create_directories(carried);
+    for (const auto &e : fs::directory_iterator(programDataDir()))
+        if (e.is_regular_file()) fs::copy_file(e.path(), carried / e.path().filename());
     // "" when the second start refuses the read-only workspace with its message.
     auto scenario = [&]() -> std::string {
         auto o = optionsIn(s.root);
+        o.carriedDir = carried;
         {
             AppState st;
             prepareWorkspaceFiles(st, o);
