@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -33,17 +34,52 @@ std::string csvField(const std::string &s) {
     return out + '"';
 }
 
+// libxlsxwriter (and the zip and crypto libraries under it) is opened on the
+// first .xlsx export: relocating them costs every start about 1.7 MB that
+// most sessions never use.
+struct XlsxApi {
+    bool loaded = false;
+    lxw_workbook *(*workbook_new)(const char *) = nullptr;
+    lxw_worksheet *(*workbook_add_worksheet)(lxw_workbook *, const char *) = nullptr;
+    lxw_error (*worksheet_write_string)(lxw_worksheet *, lxw_row_t, lxw_col_t, const char *, lxw_format *) = nullptr;
+    lxw_error (*workbook_close)(lxw_workbook *) = nullptr;
+    char *(*strerror)(lxw_error) = nullptr;
+};
+
+// Loaded once; every entry point must be there or none is used.
+const XlsxApi &xlsxApi() {
+    static const XlsxApi api = [] {
+        XlsxApi a;
+        void *lib = ::dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return a;
+        auto get = [lib](auto &fn, const char *name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            return fn != nullptr;
+        };
+        a.loaded = get(a.workbook_new, "workbook_new") && get(a.workbook_add_worksheet, "workbook_add_worksheet") &&
+                   get(a.worksheet_write_string, "worksheet_write_string") &&
+                   get(a.workbook_close, "workbook_close") && get(a.strerror, "lxw_strerror");
+        return a;
+    }();
+    return api;
+}
+
 bool writeXlsx(const SheetTable &table, const fs::path &file, std::string *error, const ExportProgress &progress) {
-    lxw_workbook *wb = workbook_new(file.c_str());
+    const XlsxApi &lxw = xlsxApi();
+    if (!lxw.loaded) {
+        if (error) *error = "无法载入 libxlsxwriter.so.4，不能写 .xlsx 文件";
+        return false;
+    }
+    lxw_workbook *wb = lxw.workbook_new(file.c_str());
     if (!wb) {
         if (error) *error = "无法建立工作簿";
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
+    lxw_worksheet *ws = lxw.workbook_add_worksheet(wb, "Sheet1");
     lxw_error err = LXW_NO_ERROR;
     auto put = [&](std::size_t row, std::size_t col, const std::string &text) {
         if (err != LXW_NO_ERROR || text.empty()) return;
-        err = worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(),
+        err = lxw.worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(),
                                      nullptr);
     };
     if (table.rows.size() + 1 > LXW_ROW_MAX) err = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
@@ -52,10 +88,10 @@ bool writeXlsx(const SheetTable &table, const fs::path &file, std::string *error
         for (std::size_t c = 0; c < table.rows[r].size(); ++c) put(r + 1, c, table.rows[r][c]);
         if (progress) progress(r + 1);
     }
-    lxw_error closed = workbook_close(wb);
+    lxw_error closed = lxw.workbook_close(wb);
     if (err == LXW_NO_ERROR) err = closed;
     if (err != LXW_NO_ERROR) {
-        if (error) *error = std::string("无法写入工作簿：") + lxw_strerror(err);
+        if (error) *error = std::string("无法写入工作簿：") + lxw.strerror(err);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
+#include <QImage>
 #include <QTimer>
 
 #include "app/ui/skin_window.h"
@@ -31,7 +32,13 @@ int main(int argc, char **argv) {
     int status = 0;
     if (cmd.isSet(shot)) {
         QTimer::singleShot(800, window.get(), [&] {
-            if (!window->grab().save(cmd.value(shot))) {
+            // Three bytes a pixel: the window is opaque, and the picture is
+            // the largest single thing a start with --screenshot holds.
+            const qreal ratio = window->devicePixelRatioF();
+            QImage picture(window->size() * ratio, QImage::Format_RGB888);
+            picture.setDevicePixelRatio(ratio);
+            window->render(&picture);
+            if (!picture.save(cmd.value(shot))) {
                 std::fprintf(stderr, "zudora-gui: cannot write %s\n", qPrintable(cmd.value(shot)));
                 status = 1;
             }

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -672,8 +673,26 @@ StartupResult MainWindow::prepareWorkspace() {
     return r;
 }
 
+void MainWindow::fillWhenFirstShown(QWidget *page, std::function<void()> fill) {
+    auto &fills = pendingFills_[page];
+    if (fills.empty()) page->installEventFilter(this);
+    fills.push_back(std::move(fill));
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     const auto type = event->type();
+    if (type == QEvent::Show) {
+        if (auto node = pendingFills_.extract(watched)) {
+            watched->removeEventFilter(this);
+            for (auto &fill : node.mapped()) fill();
+            // The page is already on screen: show what was made, and lay it out
+            // now rather than at the next turn of the event loop.
+            auto *page = static_cast<QWidget *>(watched);
+            for (auto *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+            if (page->layout()) page->layout()->activate();
+        }
+    }
     if (watched->objectName() == "完整名字" && type == QEvent::MouseButtonDblClick) {
         // The label sits right above the hint to double-click names: ask
         // before anything is deleted, and say what goes and what stays.

@@ -3,7 +3,9 @@
 #pragma once
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/profile.h"
@@ -57,6 +59,11 @@ public:
     void setHook(const QString &name, Hook hook) { hooks_[name] = std::move(hook); }
     bool runHook(const QString &name);
 
+    // Runs `fill` the first time `page` shows (fills given for one page run in
+    // order). The fun-tools pages are filled this way: a page the user never
+    // opens costs no widgets, and no style-sheet work, at start.
+    void fillWhenFirstShown(QWidget *page, std::function<void()> fill);
+
     // Text shown when start-up stopped early (UTF-8), empty otherwise.
     QString startupMessage() const { return startupMessage_; }
 
@@ -95,6 +102,7 @@ private:
     QLabel *hint_ = nullptr;
     QLabel *statusLabel_ = nullptr;
     std::map<QString, Hook> hooks_;
+    std::map<QObject *, std::vector<std::function<void()>>> pendingFills_;
 };
 
 } // namespace zudora::ui

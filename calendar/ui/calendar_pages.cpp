@@ -199,11 +199,12 @@ void installLunarClock(MainWindow &w) {
     auto *inner = w.findChild<QTabWidget *>("高级选择夹2");
     if (!inner) return;
     auto page = [&w](int n) { return w.findChild<QWidget *>(QStringLiteral("高级选择夹2_%1").arg(n)); };
-    if (auto *p = page(0)) buildWeddingPage(p);
-    if (auto *p = page(1)) buildFestivalPage(p);
-    if (auto *p = page(5)) buildZodiacPage(p, inner);
+    // The pages are built when first shown.
+    if (auto *p = page(0)) w.fillWhenFirstShown(p, [p] { buildWeddingPage(p); });
+    if (auto *p = page(1)) w.fillWhenFirstShown(p, [p] { buildFestivalPage(p); });
+    if (auto *p = page(5)) w.fillWhenFirstShown(p, [p, inner] { buildZodiacPage(p, inner); });
     if (auto *p = page(15)) {
-        buildClockPage(w, p);
+        w.fillWhenFirstShown(p, [&w, p] { buildClockPage(w, p); });
         QObject::connect(inner, &QTabWidget::currentChanged, &w, [&w, inner, p](int) {
             if (inner->currentWidget() == p) openBeside(w);
         });

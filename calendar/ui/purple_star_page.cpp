@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTime>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "base/gbk.h"
 #include "calendar/purple_star.h"
@@ -106,17 +107,33 @@ PurpleStarPage::PurpleStarPage(QWidget *parent) : QWidget(parent) {
 
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QString::fromUtf8("编辑框紫微斗数排盘"));
-  text_->setFont(chartFont());
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   // Room for the 90 columns of a chart; its 33 lines scroll when the screen
-  // is too low for them (the window must fit a 768-pixel screen).
-  const QFontMetrics fm(text_->font());
-  text_->setMinimumWidth(fm.horizontalAdvance(QString(90, QLatin1Char('M'))) + 2 * text_->frameWidth() + 24);
-  text_->setMinimumHeight(fm.lineSpacing() * 16 + 2 * text_->frameWidth() + 12);
+  // is too low for them (the window must fit a 768-pixel screen). Until the
+  // page first shows, the room is reckoned from the font's size alone: a
+  // column of the chart font is half an em. Loading the CJK monospace face
+  // itself costs a few megabytes, which a page never opened need not pay.
+  const QFont f = chartFont();
+  const double em = f.pointSizeF() * text_->logicalDpiY() / 72.0;
+  text_->setMinimumWidth(int(std::ceil(90 * em / 2)) + 2 * text_->frameWidth() + 24);
+  text_->setMinimumHeight(int(std::ceil(em * 1.5)) * 16 + 2 * text_->frameWidth() + 12);
   outer->addWidget(text_, 1);
 
   minuteNow_ = [] { return QTime::currentTime().minute(); };
   connect(ok_, &QPushButton::clicked, this, [this] { buildChart(); });
+}
+
+void PurpleStarPage::showEvent(QShowEvent *e) {
+  if (!chartFontSet_) useChartFont();
+  QWidget::showEvent(e);
+}
+
+void PurpleStarPage::useChartFont() {
+  chartFontSet_ = true;
+  text_->setFont(chartFont());
+  const QFontMetrics fm(text_->font());
+  text_->setMinimumWidth(fm.horizontalAdvance(QString(90, QLatin1Char('M'))) + 2 * text_->frameWidth() + 24);
+  text_->setMinimumHeight(fm.lineSpacing() * 16 + 2 * text_->frameWidth() + 12);
 }
 
 int PurpleStarPage::chartDetail() const {

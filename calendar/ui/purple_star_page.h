@@ -29,7 +29,12 @@ public:
   int chartDetail() const;
   int starDetail() const;
 
+protected:
+  void showEvent(QShowEvent *e) override;
+
 private:
+  void useChartFont();
+
   QComboBox *year_ = nullptr, *month_ = nullptr, *day_ = nullptr, *hour_ = nullptr;
   QRadioButton *male_ = nullptr, *female_ = nullptr;
   QRadioButton *chart_[4] = {};  // 单选框紫微斗数排盘3..6: detail 3, 2, 1, 0
@@ -37,4 +42,5 @@ private:
   QPushButton *ok_ = nullptr;
   QPlainTextEdit *text_ = nullptr;
   std::function<int()> minuteNow_;
+  bool chartFontSet_ = false;
 };

@@ -128,6 +128,33 @@ void DictionaryWindow::print() {
     if (dialog.exec() == QDialog::Accepted) browser_->print(printer_.get());
 }
 
+namespace {
+
+// The fun-tools quick search: 编辑框2 and "查字典", the page in 超文本浏览框2.
+void buildQuickSearch(MainWindow &w, QWidget *page) {
+    auto *group = new QGroupBox(QString::fromUtf8("汉字字典"), page);
+    group->setObjectName("分组框20");
+    auto *edit = new QLineEdit(group);
+    edit->setObjectName("编辑框2");
+    edit->setMaxLength(20);
+    auto *button = makeButton(group, "查字典", "按钮查字典");
+    auto *gl = new QHBoxLayout(group);
+    gl->addWidget(edit, 1);
+    gl->addWidget(button);
+    auto *browser = new QTextBrowser(page);
+    browser->setObjectName("超文本浏览框2");
+    browser->setOpenLinks(false);
+    auto *lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 24, 0, 0);   // room for the usage hint above the pages
+    lay->addWidget(group);
+    lay->addWidget(browser, 1);
+    auto look = [&w, edit, browser] { browser->setHtml(CharacterPageHtml(w, edit->text())); };
+    QObject::connect(button, &QPushButton::clicked, &w, look);
+    QObject::connect(edit, &QLineEdit::returnPressed, &w, look);
+}
+
+} // namespace
+
 void installDictionary(MainWindow &w) {
     // A character the table lacks is asked of the online dictionary when its
     // address is configured. The request runs on its own thread while window
@@ -156,28 +183,9 @@ void installDictionary(MainWindow &w) {
         window->QWidget::show();
     });
 
-    // The fun-tools quick search: 编辑框2 and "查字典", the page in 超文本浏览框2.
-    if (auto *page = w.findChild<QWidget *>("高级选择夹2_8")) {
-        auto *group = new QGroupBox(QString::fromUtf8("汉字字典"), page);
-        group->setObjectName("分组框20");
-        auto *edit = new QLineEdit(group);
-        edit->setObjectName("编辑框2");
-        edit->setMaxLength(20);
-        auto *button = makeButton(group, "查字典", "按钮查字典");
-        auto *gl = new QHBoxLayout(group);
-        gl->addWidget(edit, 1);
-        gl->addWidget(button);
-        auto *browser = new QTextBrowser(page);
-        browser->setObjectName("超文本浏览框2");
-        browser->setOpenLinks(false);
-        auto *lay = new QVBoxLayout(page);
-        lay->setContentsMargins(0, 24, 0, 0);   // room for the usage hint above the pages
-        lay->addWidget(group);
-        lay->addWidget(browser, 1);
-        auto look = [&w, edit, browser] { browser->setHtml(CharacterPageHtml(w, edit->text())); };
-        QObject::connect(button, &QPushButton::clicked, &w, look);
-        QObject::connect(edit, &QLineEdit::returnPressed, &w, look);
-    }
+    // The fun-tools quick search, built when its page first shows.
+    if (auto *page = w.findChild<QWidget *>("高级选择夹2_8"))
+        w.fillWhenFirstShown(page, [&w, page] { buildQuickSearch(w, page); });
 
     setCharacterPageLookup([&w](const std::string &gbkChar) -> std::filesystem::path {
         if (!w.state().mainDb) return {};

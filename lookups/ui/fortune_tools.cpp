@@ -785,10 +785,13 @@ void buildOriginPage(MainWindow &w, QWidget *p) {
     auto *lay = toolLayout(p, "姓氏起源");
     auto *b = browserBox(p, "超文本浏览框6");
     lay->addWidget(b, 1);
-    if (auto *menu = w.findChild<QListWidget *>(U8("卷帘式菜单1")))
-        QObject::connect(menu, &QListWidget::currentRowChanged, p, [&w, b](int row) {
-            if (row == 11) showOrigin(w, b);
+    // The page is built when it first opens, and shows the current surname's
+    // origin then and at every later opening.
+    if (auto *inner = w.findChild<QTabWidget *>(U8("高级选择夹2")))
+        QObject::connect(inner, &QTabWidget::currentChanged, p, [&w, inner, p, b](int) {
+            if (inner->currentWidget() == p) showOrigin(w, b);
         });
+    showOrigin(w, b);
 }
 
 } // namespace
@@ -798,14 +801,12 @@ int fortuneQueriesRunning() { return gRunning.load(); }
 void installFortuneTools(MainWindow &w) {
     installBirthChartPage(w);
     installScorePageFortune(w);
-    if (auto *p = toolPage(w, 2)) buildBoyGirlPage(w, p);
-    if (auto *p = toolPage(w, 3)) buildBloodPage(w, p);
-    if (auto *p = toolPage(w, 4)) buildZodiacYearPage(p);
-    if (auto *p = toolPage(w, 6)) buildFingerprintPage(w, p);
-    if (auto *p = toolPage(w, 7)) buildStarMatchPage(w, p);
-    if (auto *p = toolPage(w, 9)) buildNumberPage(w, p);
-    if (auto *p = toolPage(w, 10)) buildZodiacMatchPage(w, p);
-    if (auto *p = toolPage(w, 11)) buildOriginPage(w, p);
+    // The fun-tools pages are built when first shown.
+    const std::pair<int, void (*)(MainWindow &, QWidget *)> pages[] = {
+        {2, buildBoyGirlPage},   {3, buildBloodPage},      {4, [](MainWindow &, QWidget *p) { buildZodiacYearPage(p); }}, {6, buildFingerprintPage},
+        {7, buildStarMatchPage}, {9, buildNumberPage},     {10, buildZodiacMatchPage}, {11, buildOriginPage}};
+    for (const auto &[n, build] : pages)
+        if (auto *p = toolPage(w, n)) w.fillWhenFirstShown(p, [&w, p, build = build] { build(w, p); });
     if (auto *inner = w.findChild<QTabWidget *>(U8("高级选择夹2")))
         QObject::connect(inner, &QTabWidget::currentChanged, inner, [&w](int index) {
             if (index == 2)

@@ -9,11 +9,15 @@ check() { # description, expected, actual
 json() { # python expression over the parsed JSON `j`, reading stdin
     /usr/bin/python3 -c "import json,sys; j=json.load(sys.stdin); print($1)"
 }
-# A private workspace home for this script, removed on exit.
+# A private workspace home for this script, removed on exit. The temporary
+# folder is private too, so a fallback workspace left in /tmp by an earlier
+# run is never taken for this script's.
 private_home() {
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
     export ZUDORA_HOME="$home"
+    mkdir "$home/tmp"
+    export TMPDIR="$home/tmp"
 }
 # refused RC COMMAND...: the command must exit with RC (any non-zero when RC is
 # "nonzero"), print nothing on stdout and say why on stderr.

@@ -317,7 +317,7 @@ private slots:
                                        "<DIV class=footer>end</DIV></body></html>");
         });
         qputenv("ZUDORA_SERVICE_DICT", QByteArray("http://127.0.0.1:") + QByteArray::number(server.port()));
-        auto *page = find<QWidget>("高级选择夹2_8");
+        auto *page = test::openToolPage(*w, 8);
         test::child<QLineEdit>(page, "编辑框2")->setText("Q");
         test::child<QPushButton>(page, "按钮查字典")->click();
         qunsetenv("ZUDORA_SERVICE_DICT");
@@ -328,7 +328,7 @@ private slots:
     }
 
     void quickSearchAndScoreWindowButtons() {
-        auto *page = find<QWidget>("高级选择夹2_8");
+        auto *page = test::openToolPage(*w, 8);
         auto *edit = test::child<QLineEdit>(page, "编辑框2");
         edit->setText(" 涵 ");
         test::child<QPushButton>(page, "按钮查字典")->click();

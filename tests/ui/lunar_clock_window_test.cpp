@@ -344,21 +344,28 @@ private slots:
         AppState state;
         auto w = ui::createWorkbench(state, test::isolatedWorkspace(dir));
         auto *inner = test::child<QTabWidget>(w.get(), "高级选择夹2");
+        // The pages are built when first opened.
+        QVERIFY(!w->findChild<QSpinBox *>("节日年份"));
+        QVERIFY(!w->findChild<QTableWidget *>("生肖纪年列表"));
+        test::openToolPage(*w, 1);
         test::child<QSpinBox>(w.get(), "节日年份")->setValue(2024);
         auto *fest = test::child<QTableWidget>(w.get(), "节日列表");
         bool found = false;
         for (int i = 0; i < fest->rowCount(); ++i)
             if (fest->item(i, 2)->text() == "春节") found = fest->item(i, 0)->text() == "2024-02-10";
         QVERIFY(found);
+        test::openToolPage(*w, 0);
         test::child<QSpinBox>(w.get(), "黄道吉日年份")->setValue(2024);
         QCOMPARE(test::child<QLabel>(w.get(), "黄道吉日标题")->text(), QString("2024年结婚黄道吉日一览表"));
         auto *wed = test::child<QTableWidget>(w.get(), "黄道吉日列表");
         QVERIFY(wed->rowCount() > 30);
         QVERIFY(wed->item(0, 0)->text().startsWith("2024-"));
 
+        test::openToolPage(*w, 5);
         auto *zodiac = test::child<QTableWidget>(w.get(), "生肖纪年列表");
-        QCOMPARE(zodiac->rowCount(), 0);   // filled when first shown
-        inner->setCurrentIndex(5);
+        // Shown and laid out at once, without waiting for the event loop.
+        QVERIFY(zodiac->isVisible());
+        QVERIFY(zodiac->width() > 300);
         QCOMPARE(zodiac->rowCount(), 201);
         QCOMPARE((QStringList{zodiac->item(124, 0)->text(), zodiac->item(124, 1)->text(), zodiac->item(124, 2)->text(),
                               zodiac->item(124, 3)->text(), zodiac->item(124, 4)->text()}),

@@ -48,8 +48,11 @@ private slots:
     PurpleStarPage page;
     page.setMinuteSource([] { return 7; });
     page.resize(1100, 700);
-    page.show();
     auto *text = child<QPlainTextEdit>(page, "编辑框紫微斗数排盘");
+    // The monospace chart font is loaded when the page first shows.
+    QVERIFY(!text->font().fixedPitch());
+    page.show();
+    QVERIFY(text->font().fixedPitch());
     auto *ok = page.findChild<QPushButton *>(QString::fromUtf8("按钮紫微斗数排盘"));
     QVERIFY(ok);
     QCOMPARE(ok->text(), QStringLiteral("确定"));

@@ -2,12 +2,14 @@
 // the modal message boxes a handler opens.
 #pragma once
 #include <QApplication>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "base/paths.h"
+#include "app/ui/main_window.h"
 #include "app/workspace.h"
 
 namespace zudora::test {
@@ -42,6 +44,16 @@ template <class T> T *child(QObject *root, const char *name) {
     auto *c = root->findChild<T *>(QString::fromUtf8(name));
     if (!c) qFatal("missing control %s", name);
     return c;
+}
+
+// Opens fun-tools page `n` as the user does: the window shown, page 4, menu
+// row n (page 15, outside the menu, by its index). The page is built then.
+inline QWidget *openToolPage(ui::MainWindow &w, int n) {
+    w.show();
+    w.showPage(4);
+    if (n < 12) child<QListWidget>(&w, "卷帘式菜单1")->setCurrentRow(n);
+    else child<QTabWidget>(&w, "高级选择夹2")->setCurrentIndex(n);
+    return child<QWidget>(&w, QStringLiteral("高级选择夹2_%1").arg(n).toUtf8().constData());
 }
 
 } // namespace zudora::test
