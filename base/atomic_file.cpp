@@ -44,6 +44,15 @@ void AtomicFile::fail(const char *step, int err) {
     if (error_.empty()) error_ = std::string(step) + " " + target_.string() + " 失败：" + describeErrno(err);
 }
 
+bool AtomicFile::setMode(unsigned mode) {
+    if (!ok()) return false;
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+        fail("设置文件权限", errno);
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFile::write(std::string_view bytes) {
     if (!ok()) return false;
     while (!bytes.empty()) {

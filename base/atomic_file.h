@@ -25,6 +25,9 @@ public:
     AtomicFile &operator=(const AtomicFile &) = delete;
 
     bool ok() const { return fd_ >= 0 && error_.empty(); }
+    // The file is made readable by its owner only; a file meant for the user
+    // to pass on (a picture, say) takes the usual 0644 with this.
+    bool setMode(unsigned mode);
     bool write(std::string_view bytes);
     // Flushes, closes and renames into place. False (with error()) on any failure.
     bool commit();

@@ -12,6 +12,7 @@
 
 #include "base/gbk.h"
 #include "app/profile.h"
+#include "app/ui/window_picture.h"
 #include "app/ui/workbench.h"
 #include "test_util.h"
 
@@ -123,6 +124,24 @@ private slots:
         QVERIFY(w2->findChild<QComboBox *>("组合框名字限定字位数")->isEnabled());
         QCOMPARE(w2->findChild<QLineEdit *>("编辑框限定字")->text(), QString("月"));
         QCOMPARE(gbk::toUtf8(other.currentSurname), std::string("欧阳"));
+    }
+
+    void windowPictureIsWrittenInBands() {
+        // 75 rows: two whole bands of 32 and a short one; the label crosses
+        // the first seam.
+        QWidget pane;
+        pane.resize(45, 75);
+        auto *mark = new QLabel("字", &pane);
+        mark->setGeometry(5, 20, 30, 30);
+        mark->setStyleSheet("background:#204080;color:#ffffff");
+        const QString file = dir.path() + "/picture.png";
+        QString why;
+        QVERIFY2(ui::saveWindowPicture(&pane, file, &why), qPrintable(why));
+        const QImage saved(file);
+        QCOMPARE(saved.size(), QSize(45, 75));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB888), pane.grab().toImage().convertToFormat(QImage::Format_RGB888));
+        QVERIFY(!ui::saveWindowPicture(&pane, dir.path() + "/missing/picture.png", &why));
+        QVERIFY(why.contains("文件夹不存在"));
     }
 };
 
