@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "base/gbk.h"
+#include "base/shared_library.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +50,9 @@ struct XlsxApi {
 const XlsxApi &xlsxApi() {
     static const XlsxApi api = [] {
         XlsxApi a;
-        void *lib = ::dlopen("libxlsxwriter.so.4", RTLD_NOW | RTLD_LOCAL);
+        void *lib = openSharedLibrary("libxlsxwriter.so.4");
         if (!lib) return a;
-        auto get = [lib](auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            return fn != nullptr;
-        };
+        auto get = [lib](auto &fn, const char *name) { return loadSymbol(lib, fn, name); };
         a.loaded = get(a.workbook_new, "workbook_new") && get(a.workbook_add_worksheet, "workbook_add_worksheet") &&
                    get(a.worksheet_write_string, "worksheet_write_string") &&
                    get(a.workbook_close, "workbook_close") && get(a.strerror, "lxw_strerror");

@@ -6,7 +6,6 @@
 // milliseconds and megabytes although most never send a request.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <mutex>
 
 #include "base/gbk.h"
+#include "base/shared_library.h"
 
 namespace zudora::lookups {
 
@@ -119,12 +119,9 @@ struct CurlApi {
 const CurlApi &curlApi() {
     static const CurlApi api = [] {
         CurlApi a;
-        void *lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        void *lib = openSharedLibrary("libcurl.so.4");
         if (!lib) return a;
-        auto get = [lib](auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
-            return fn != nullptr;
-        };
+        auto get = [lib](auto &fn, const char *name) { return loadSymbol(lib, fn, name); };
         a.loaded = get(a.global_init, "curl_global_init") && get(a.easy_init, "curl_easy_init") &&
                    get(a.easy_setopt, "curl_easy_setopt") && get(a.easy_perform, "curl_easy_perform") &&
                    get(a.easy_getinfo, "curl_easy_getinfo") && get(a.easy_cleanup, "curl_easy_cleanup") &&
