@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/gbk.h"
+#include "lookups/dictionary.h"
 #include "lookups/fortune_tables.h"
 
 namespace zudora::lookups {
@@ -345,27 +346,6 @@ OnlineResult AskHoroscope(const std::string &englishSign, int n, const ServiceSe
 
 // ---------------------------------------------------------------- dictionary
 
-namespace {
-// The dictionary's query encoding (the dictionary module has its own copy
-// under the name the lookup uses; this one stays private to the fetch).
-std::string encodeQuery(const std::string &bytes) {
-    static const char *hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        const bool safe = c == '*' || c == ',' || c == '-' || c == '.' || c == '/' || (c >= '0' && c <= '9') ||
-                          c == '@' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
-        if (safe) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-} // namespace
-
 std::string DictionaryPageFromAnswer(const std::string &answer) {
     const auto robots = answer.find("<meta name=\"robots");
     std::string head = robots == std::string::npos ? std::string() : answer.substr(0, robots);
@@ -382,7 +362,7 @@ std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar,
     if (!s.has(Service::Dict)) return std::nullopt;
     const std::string ch = withoutBlanks(gbkChar);
     if (ch.empty()) return std::nullopt;
-    const std::string url = s.of(Service::Dict) + "/search/?q=" + encodeQuery(gbk::toUtf8(ch)) + "&c=2";
+    const std::string url = s.of(Service::Dict) + "/search/?q=" + UrlEncodeUtf8(gbk::toUtf8(ch)) + "&c=2";
     HttpOutcome o;
     const std::string answer = HttpRequestText(url, "GET", "", "", "", nullptr, &o, s.limits);
     if (!o.ok || o.status >= 400) return std::nullopt;
