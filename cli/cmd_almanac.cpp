@@ -17,8 +17,7 @@ int run(const cli::Args &args) {
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     int year = 0;
-    std::size_t p = 0;
-    if (pos.size() != 1 || !cli::readNumber(pos[0], p, 0, year) || p != pos[0].size()) {
+    if (pos.size() != 1 || !cli::parseYear(pos[0], year)) {
         std::fprintf(stderr, "用法: zudora almanac YEAR [--json]\n");
         return 2;
     }

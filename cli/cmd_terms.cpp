@@ -12,16 +12,11 @@ using namespace zudora;
 
 namespace {
 
-bool readYear(const std::string &s, int &year) {
-    std::size_t p = 0;
-    return cli::readNumber(s, p, 0, year) && p == s.size();
-}
-
 int run(const cli::Args &args) {
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     int from = 0, to = 0;
-    if (pos.empty() || pos.size() > 2 || !readYear(pos[0], from) || (pos.size() == 2 && !readYear(pos[1], to))) {
+    if (pos.empty() || pos.size() > 2 || !cli::parseYear(pos[0], from) || (pos.size() == 2 && !cli::parseYear(pos[1], to))) {
         std::fprintf(stderr, "用法: zudora terms YEAR [--json] 或 zudora terms FROM TO [--json]\n");
         return 2;
     }

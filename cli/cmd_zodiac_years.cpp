@@ -13,8 +13,7 @@ using namespace zudora;
 namespace {
 
 bool year(const std::string &s, int &out) {
-    std::size_t p = 0;
-    return cli::readNumber(s, p, 0, out) && p == s.size() && out >= cal::kZodiacFirstYear &&
+    return cli::parseYear(s, out) && out >= cal::kZodiacFirstYear &&
            out <= cal::kZodiacLastYear;
 }
 

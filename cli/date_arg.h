@@ -22,6 +22,12 @@ inline bool readNumber(const std::string &s, std::size_t &pos, std::size_t width
     return true;
 }
 
+// A year given alone: digits only, the whole text.
+inline bool parseYear(const std::string &s, int &year) {
+    std::size_t p = 0;
+    return readNumber(s, p, 0, year) && p == s.size();
+}
+
 // "YYYY-MM-DD", optionally followed by "THH:MM" or "THH:MM:SS" (a blank may
 // stand for the "T"). False when the text has another form or is not a real
 // date and time.

@@ -29,23 +29,6 @@ namespace {
 
 QString U8(const char *s) { return QString::fromUtf8(s); }
 
-QTreeWidget *attributeList(QWidget *parent, const char *name) {
-    auto *t = new QTreeWidget(parent);
-    t->setObjectName(U8(name));
-    t->setRootIsDecorated(false);
-    t->setUniformRowHeights(true);
-    t->setAlternatingRowColors(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList titles;
-    const auto cols = generation::AttributeColumns();
-    for (const auto &c : cols) titles << q(c.title);
-    t->setColumnCount(int(cols.size()));
-    t->setHeaderLabels(titles);
-    for (int i = 0; i < int(cols.size()); ++i) t->setColumnWidth(i, cols[i].width);
-    enableHeaderSorting(t);
-    return t;
-}
-
 constexpr std::size_t kBatch = 64;   // rows handed to the GUI thread at a time
 
 } // namespace
@@ -109,7 +92,7 @@ AttributeViewWindow::AttributeViewWindow(MainWindow &w) : QWidget(nullptr, Qt::W
     resize(786, 503);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(3, 3, 3, 32);
-    list_ = attributeList(this, "超级列表框查看各名字属性");
+    list_ = attributeColumnsList(this, "超级列表框查看各名字属性");
     lay->addWidget(list_);
     filler_ = new ListFiller(list_, this);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {

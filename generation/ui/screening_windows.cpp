@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +29,7 @@
 #include "generation/avoid_list.h"
 #include "generation/combination.h"
 #include "generation/ui/list_sort.h"
+#include "generation/ui/paced_events.h"
 #include "naming/char_tables.h"
 #include "naming/ui/score_window.h"
 
@@ -46,36 +46,10 @@ template <class T> T *named(T *widget, const char *name) {
 }
 
 QTreeWidget *screeningList(QWidget *parent, const char *name) {
-    auto *t = named(new QTreeWidget(parent), name);
-    t->setRootIsDecorated(false);
-    t->setUniformRowHeights(true);
-    t->setAlternatingRowColors(true);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    QStringList titles;
-    const auto cols = generation::AttributeColumns();
-    for (const auto &c : cols) titles << q(c.title);
-    t->setColumnCount(int(cols.size()));
-    t->setHeaderLabels(titles);
-    for (int i = 0; i < int(cols.size()); ++i) t->setColumnWidth(i, cols[i].width);
+    auto *t = attributeColumnsList(parent, name);
     t->setContextMenuPolicy(Qt::CustomContextMenu);
-    enableHeaderSorting(t);
     return t;
 }
-
-// Lets window events run while a screening walks its rows, at most every
-// 16 ms (and after the first row), so that a run of many rows is not spent
-// repainting; the window stays responsive and can be closed.
-class EventPacer {
-public:
-    void tick() {
-        if (timer_.isValid() && timer_.elapsed() < 16) return;
-        QCoreApplication::processEvents();
-        timer_.restart();
-    }
-
-private:
-    QElapsedTimer timer_;
-};
 
 QString selectedText(QTreeWidget *list, int column) {
     QTreeWidgetItem *item = list->currentItem();
@@ -189,6 +163,44 @@ void appendScreeningRow(QTreeWidget *list, const store::NameRecord &r, int rowNu
     for (const auto &t : generation::AttributeRow(r, rowNumber)) cells << q(t);
     list->addTopLevelItem(new QTreeWidgetItem(cells));
 }
+
+QTreeWidget *attributeColumnsList(QWidget *parent, const char *name) {
+    auto *t = named(new QTreeWidget(parent), name);
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    t->setAlternatingRowColors(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList titles;
+    const auto cols = generation::AttributeColumns();
+    for (const auto &c : cols) titles << q(c.title);
+    t->setColumnCount(int(cols.size()));
+    t->setHeaderLabels(titles);
+    for (int i = 0; i < int(cols.size()); ++i) t->setColumnWidth(i, cols[i].width);
+    enableHeaderSorting(t);
+    return t;
+}
+
+namespace {
+
+// Lists the work database's names, lowest score first, that pass `screener`,
+// letting window events run between rows; `afterRow` sees the count so far.
+// Stops when the stop flag is raised or `window` is closed; returns the count.
+int listScreened(QWidget *window, AppState &state, QTreeWidget *list, const generation::Screener &screener,
+                 const std::function<void(int)> &afterRow) {
+    QPointer<QWidget> alive(window);
+    PacedEvents letEventsRun;
+    int listed = 0;
+    for (const auto &r : state.workDb->namesByScore()) {
+        if (state.stopFlag) break;
+        if (screener.passes(r)) appendScreeningRow(list, r, ++listed);
+        if (afterRow) afterRow(listed);
+        letEventsRun();
+        if (!alive) break;
+    }
+    return listed;
+}
+
+} // namespace
 
 // ------------------------------------------------------ super screening ----
 
@@ -467,19 +479,11 @@ int SuperScreeningWindow::screen() {
     state.stopFlag = false;
     if (!state.workDb) return 0;
     running_ = true;
-    const auto rows = state.workDb->namesByScore();
+    QPointer<SuperScreeningWindow> self(this);
     const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
                                         state.currentSurname);
-    QPointer<SuperScreeningWindow> self(this);
-    EventPacer pacer;
-    int listed = 0;
-    for (const auto &r : rows) {
-        if (state.stopFlag) break;
-        if (screener.passes(r)) appendScreeningRow(list_, r, ++listed);
-        pacer.tick();
-        if (!self) return listed;
-    }
-    running_ = false;
+    const int listed = listScreened(this, state, list_, screener, {});
+    if (self) running_ = false;
     return listed;
 }
 
@@ -632,20 +636,12 @@ int SuperAuspiciousWindow::screen() {
     state.stopFlag = false;
     if (!state.workDb) return 0;
     running_ = true;
-    const auto rows = state.workDb->namesByScore();
+    QPointer<SuperAuspiciousWindow> self(this);
     const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
                                         state.currentSurname);
-    QPointer<SuperAuspiciousWindow> self(this);
-    EventPacer pacer;
-    int listed = 0;
-    for (const auto &r : rows) {
-        if (state.stopFlag) break;
-        if (screener.passes(r)) appendScreeningRow(list_, r, ++listed);
-        counter_->setText(q(generation::CounterText(listed)));
-        pacer.tick();
-        if (!self) return listed;
-    }
-    running_ = false;
+    const int listed = listScreened(this, state, list_, screener,
+                                    [this](int n) { counter_->setText(q(generation::CounterText(n))); });
+    if (self) running_ = false;
     return listed;
 }
 

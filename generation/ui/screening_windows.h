@@ -54,6 +54,10 @@ private:
 // Clicking a column title orders the rows by that column (SortListByColumn).
 void enableHeaderSorting(QTreeWidget *list);
 
+// A list with the screening and attribute columns (titles and widths),
+// sortable by clicking a column title.
+QTreeWidget *attributeColumnsList(QWidget *parent, const char *name);
+
 // Fills a result list with screening rows ("序号" from 1 and the seven texts).
 void appendScreeningRow(QTreeWidget *list, const store::NameRecord &r, int rowNumber);
 
