@@ -35,4 +35,14 @@ std::size_t charCount(std::string_view gbk);
 // True when every byte is ASCII.
 bool isAscii(std::string_view s);
 
+// The text with its ASCII blanks removed (a blank byte is never part of a
+// two-byte character, so bytes are enough).
+inline std::string withoutBlanks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
 } // namespace zudora::gbk
