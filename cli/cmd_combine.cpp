@@ -7,8 +7,8 @@
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/name_rows.h"
 #include "generation/combination.h"
-#include "generation/screening.h"
 #include "naming/numerology.h"
 
 using namespace zudora;
@@ -31,7 +31,7 @@ int run(const cli::Args &args) {
     if (!text) return fail(2, err);
     auto surnameText = gbk::fromUtf8(cli::option(args, "--surname"), &err);
     if (!surnameText) return fail(2, err);
-    const std::string surname = generation::WithoutBlanks(*surnameText);
+    const std::string surname = gbk::withoutBlanks(*surnameText);
     const std::size_t n = gbk::charCount(surname);
     bool chinese = true;
     for (const auto &c : gbk::chars(surname)) chinese = chinese && c.size() == 2;
@@ -46,23 +46,12 @@ int run(const cli::Args &args) {
         rows.push_back(generation::AttributeRecord(name, surname, *talents));
 
     if (cli::hasFlag(args, "--json")) {
-        std::string s = "{\"surname\":" + cli::jsonString(U(surname)) + ",\"characters\":" +
-                        cli::jsonString(U(characters)) + ",\"names\":[";
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto &r = rows[i];
-            s += (i ? "," : "") + std::string("{\"name\":") + cli::jsonString(U(r.name)) +
-                 ",\"pinyin\":" + cli::jsonString(U(r.pinyin)) + ",\"elements\":" + cli::jsonString(U(r.elements)) +
-                 ",\"strokes\":" + cli::jsonString(U(r.strokes)) + ",\"kangxi\":" + cli::jsonString(U(r.kangxi)) +
-                 ",\"grids\":" + cli::jsonString(U(r.grids)) + ",\"score\":" + std::to_string(r.score) + "}";
-        }
-        s += "]}\n";
+        const std::string s = "{\"surname\":" + cli::jsonString(U(surname)) + ",\"characters\":" +
+                              cli::jsonString(U(characters)) + ",\"names\":" + cli::NameRecordsJson(rows) + "}\n";
         std::fputs(s.c_str(), stdout);
         return 0;
     }
-    int i = 0;
-    for (const auto &r : rows)
-        std::printf("%4d  %-10s %-22s %-12s %-10s %-10s %-16s %3d\n", ++i, U(r.name).c_str(), U(r.pinyin).c_str(),
-                    U(r.elements).c_str(), U(r.strokes).c_str(), U(r.kangxi).c_str(), U(r.grids).c_str(), r.score);
+    cli::PrintNameRecords(rows);
     return 0;
 }
 

@@ -2,8 +2,6 @@
 // [--fixed POS:CHAR] [--seed N] [--json]`: one generation run as the workbench
 // makes it (400 rounds, the same pools and rules), into a private work database
 // in a temporary folder; prints the names lowest score first.
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +11,9 @@
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "cli/command.h"
+#include "cli/name_rows.h"
 #include "cli/screening_options.h"
+#include "cli/seed_option.h"
 #include "favorites/table_export.h"
 #include "generation/driver.h"
 #include "store/schema.h"
@@ -87,14 +87,9 @@ int run(const cli::Args &args) {
         if (gbk::charWidth(static_cast<unsigned char>(p.fixedChar[0])) != 2) return fail(2, "限定字须为一个汉字");
     }
 
-    std::uint32_t seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (std::string s = cli::option(args, "--seed"); !s.empty()) {
-        std::uint32_t v = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || end != s.data() + s.size())
-            return fail(2, "种子须为 0 至 4294967295 的整数");
-        seed = v;
-    }
+    const auto seedOption = cli::SeedOption(args);
+    if (!seedOption) return fail(2, cli::kBadSeedMessage);
+    const std::uint32_t seed = *seedOption;
 
     auto screening = cli::ParseScreeningOptions(args, &err);
     if (!screening) return fail(2, err);
@@ -113,6 +108,7 @@ int run(const cli::Args &args) {
                                  p.fixedOn, p.fixedPosition, p.fixedChar};
     state.currentSurname = p.surname;
     std::mt19937 rng(seed);
+    // The run drops the names the avoid list holds; the screenings come after.
     GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
@@ -121,23 +117,13 @@ int run(const cli::Args &args) {
         return fail(1, err);
 
     if (cli::hasFlag(args, "--json")) {
-        std::string s = "{\"mode\":" + cli::jsonString(mode) + ",\"seed\":" + std::to_string(seed) +
-                        ",\"rounds\":" + std::to_string(out.rounds) + ",\"names\":[";
-        for (std::size_t i = 0; i < out.names.size(); ++i) {
-            const auto &r = out.names[i];
-            s += (i ? "," : "") + std::string("{\"name\":") + cli::jsonString(U(r.name)) +
-                 ",\"pinyin\":" + cli::jsonString(U(r.pinyin)) + ",\"elements\":" + cli::jsonString(U(r.elements)) +
-                 ",\"strokes\":" + cli::jsonString(U(r.strokes)) + ",\"kangxi\":" + cli::jsonString(U(r.kangxi)) +
-                 ",\"grids\":" + cli::jsonString(U(r.grids)) + ",\"score\":" + std::to_string(r.score) + "}";
-        }
-        s += "]}\n";
+        const std::string s = "{\"mode\":" + cli::jsonString(mode) + ",\"seed\":" + std::to_string(seed) +
+                              ",\"rounds\":" + std::to_string(out.rounds) +
+                              ",\"names\":" + cli::NameRecordsJson(out.names) + "}\n";
         std::fputs(s.c_str(), stdout);
         return 0;
     }
-    int n = 0;
-    for (const auto &r : out.names)
-        std::printf("%4d  %-10s %-22s %-12s %-10s %-10s %-16s %3d\n", ++n, U(r.name).c_str(), U(r.pinyin).c_str(),
-                    U(r.elements).c_str(), U(r.strokes).c_str(), U(r.kangxi).c_str(), U(r.grids).c_str(), r.score);
+    cli::PrintNameRecords(out.names);
     return 0;
 }
 
@@ -149,11 +135,10 @@ cli::Options namesOptions() {
     return o;
 }
 
-cli::Command reg{"names", "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
-                          "[--fixed 位置:字] [--seed N] [--output FILE.xls|.xlsx|.csv] [--json] [筛选: --second-element|--third-element|--must-have|--must-not 木,水 "
-                          "--strokes simple|kangxi --second-strokes|--third-strokes|--total-strokes 5-10 "
-                          "--second-pinyin|--third-pinyin|--all-pinyin P --contains 字 --second-char|--third-char 字 "
-                          "--auspicious --person|--earth|--outer|--total 1,3,… --talents 木火土,… --avoid 锌,镁]  生成一轮名字",
-                 run, namesOptions()};
+const std::string help = "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
+                         "[--fixed 位置:字] [--seed N] [--output FILE.xls|.xlsx|.csv] [--json] " +
+                         std::string(cli::ScreeningHelp()) + "  生成一轮名字";
+
+cli::Command reg{"names", help.c_str(), run, namesOptions()};
 
 } // namespace

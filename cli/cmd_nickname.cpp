@@ -1,12 +1,12 @@
 // `zudora nickname --surname 王 --shape AA|小A|A儿 [--seed N] [--json]`: one run
 // of 300 nicknames in the window's order (by luck grade); `--test 贝贝` grades a
 // nickname of one's own instead.
-#include <chrono>
 #include <cstdio>
 
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/seed_option.h"
 #include "generation/nickname.h"
 
 using namespace zudora;
@@ -30,7 +30,7 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 2;
     }
-    std::erase(*surname, ' ');
+    *surname = gbk::withoutBlanks(*surname);
     const std::string shapeText = cli::option(args, "--shape");
     generation::NicknameShape shape{};
     if (shapeText == "AA") shape = generation::NicknameShape::AA;
@@ -44,15 +44,12 @@ int run(const cli::Args &args) {
         std::fputs(usage, stderr);
         return 2;
     }
-    std::uint32_t seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (std::string s = cli::option(args, "--seed"); !s.empty()) {
-        try {
-            seed = static_cast<std::uint32_t>(std::stoul(s));
-        } catch (...) {
-            std::fprintf(stderr, "--seed 须为非负整数\n");
-            return 2;
-        }
+    const auto seedOption = cli::SeedOption(args);
+    if (!seedOption) {
+        std::fprintf(stderr, "%s\n", cli::kBadSeedMessage);
+        return 2;
     }
+    const std::uint32_t seed = *seedOption;
     auto db = openMainDatabaseForTools(&err);
     if (!db) {
         std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());

@@ -7,6 +7,7 @@
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/name_rows.h"
 #include "generation/poetry.h"
 #include "naming/numerology.h"
 #include "store/poems_db.h"
@@ -25,7 +26,7 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 2;
     }
-    std::erase(*surname, ' ');
+    *surname = gbk::withoutBlanks(*surname);
     if (surname->empty() || chars->empty()) {
         std::fprintf(stderr, "用法: zudora poetry --surname 姓 --chars 字字… [--from 诗人/诗名 …] [--json]\n");
         return 2;
@@ -37,17 +38,22 @@ int run(const cli::Args &args) {
     }
     store::PoemsDb poems(*db);
     generation::SourceBook book;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] != "--from") continue;
-        auto from = gbk::fromUtf8(args[i + 1], &err);
+    // Every --from, given as "--from 李白/静夜思" or "--from=李白/静夜思", in order.
+    std::vector<std::string> fromArgs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--from" && i + 1 < args.size()) fromArgs.push_back(args[++i]);
+        else if (args[i].rfind("--from=", 0) == 0) fromArgs.push_back(args[i].substr(7));
+    }
+    for (const std::string &fromArg : fromArgs) {
+        auto from = gbk::fromUtf8(fromArg, &err);
         const std::size_t slash = from ? from->find('/') : std::string::npos;
         if (slash == std::string::npos) {
-            std::fprintf(stderr, "--from 须为 诗人/诗名: %s\n", args[i + 1].c_str());
+            std::fprintf(stderr, "--from 须为 诗人/诗名: %s\n", fromArg.c_str());
             return 2;
         }
         const auto r = generation::QueryPoems(poems, "", from->substr(0, slash), from->substr(slash + 1));
         if (r.poems.empty()) {
-            std::fprintf(stderr, "找不到诗词: %s\n", args[i + 1].c_str());
+            std::fprintf(stderr, "找不到诗词: %s\n", fromArg.c_str());
             return 1;
         }
         book.notePoem(r.poems.front());
@@ -59,10 +65,7 @@ int run(const cli::Args &args) {
         std::string out = "{\"surname\":" + cli::jsonString(U(*surname)) + ",\"names\":[";
         for (std::size_t i = 0; i < names.size(); ++i) {
             const auto &n = names[i];
-            out += std::string(i ? "," : "") + "{\"name\":" + cli::jsonString(U(n.record.name)) +
-                   ",\"pinyin\":" + cli::jsonString(U(n.record.pinyin)) + ",\"elements\":" + cli::jsonString(U(n.record.elements)) +
-                   ",\"strokes\":" + cli::jsonString(U(n.record.strokes)) + ",\"kangxi\":" + cli::jsonString(U(n.record.kangxi)) +
-                   ",\"grids\":" + cli::jsonString(U(n.record.grids)) + ",\"score\":" + std::to_string(n.record.score) +
+            out += std::string(i ? "," : "") + "{" + cli::NameRecordJsonFields(n.record) +
                    ",\"source\":" + cli::jsonString(U(n.source)) + ",\"tones\":" + cli::jsonString(U(n.tones)) + "}";
         }
         std::puts((out + "]}").c_str());

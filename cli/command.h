@@ -54,6 +54,7 @@ std::string checkOptions(const Args &a, const Options &options);
 // Helpers for simple option parsing.
 bool hasFlag(const Args &a, const std::string &flag);                 // e.g. "--json"
 std::string option(const Args &a, const std::string &name, const std::string &fallback = {}); // "--sex 男"
+bool hasOption(const Args &a, const std::string &name);   // "--sex 男" or "--sex=男" given, value or not
 Args positional(const Args &a, const std::vector<std::string> &optionsWithValue);
 
 // JSON string literal of a UTF-8 text (quotes included).

@@ -57,6 +57,12 @@ std::string option(const Args &a, const std::string &name, const std::string &fa
     return fallback;
 }
 
+bool hasOption(const Args &a, const std::string &name) {
+    for (auto &s : a)
+        if (s == name || s.rfind(name + "=", 0) == 0) return true;
+    return false;
+}
+
 Args positional(const Args &a, const std::vector<std::string> &withValue) {
     Args out;
     for (std::size_t i = 0; i < a.size(); ++i) {

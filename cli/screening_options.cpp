@@ -11,8 +11,6 @@ namespace {
 
 using namespace generation;
 
-bool present(const Args &a, const std::string &name) { return std::find(a.begin(), a.end(), name) != a.end(); }
-
 // Items of a list written with "," or "，".
 std::vector<std::string> items(const std::string &utf8) {
     std::string s = utf8;
@@ -90,10 +88,10 @@ const std::vector<std::string> &ScreeningFlags() {
 }
 
 const char *ScreeningHelp() {
-    return "筛选: [--second-element 木,水] [--third-element …] [--must-have …] [--must-not …] "
-           "[--strokes simple|kangxi --second-strokes 5-10 --third-strokes … --total-strokes …] "
-           "[--second-pinyin P] [--third-pinyin P] [--all-pinyin P] [--contains 字] [--second-char 字|--third-char 字] "
-           "[--auspicious [--person 1,3,…] [--earth …] [--outer …] [--total …] [--talents 木火土,…]] [--avoid 锌,镁]";
+    return "[筛选: --second-element|--third-element|--must-have|--must-not 木,水 "
+           "--strokes simple|kangxi --second-strokes|--third-strokes|--total-strokes 5-10 "
+           "--second-pinyin|--third-pinyin|--all-pinyin P --contains 字 --second-char|--third-char 字 "
+           "--auspicious --person|--earth|--outer|--total 1,3,… --talents 木火土,… --avoid 锌,镁]";
 }
 
 std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string *error) {
@@ -111,7 +109,7 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
     ElementConditions ec;
     bool anyElement = false;
     for (auto &e : elements)
-        if (present(a, e.name)) {
+        if (hasOption(a, e.name)) {
             if (!parseElements(option(a, e.name), ec.*(e.field), &err)) return fail(err);
             anyElement = true;
         }
@@ -119,7 +117,7 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
     r.auspiciousConditions.elements = ec;
 
     const std::string kind = option(a, "--strokes");
-    if (present(a, "--strokes")) {
+    if (hasOption(a, "--strokes")) {
         if (kind == "simple") r.screening.strokeKind = StrokeKind::Simplified;
         else if (kind == "kangxi") r.screening.strokeKind = StrokeKind::Kangxi;
         else return fail("--strokes 只能是 simple 或 kangxi");
@@ -130,7 +128,7 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
         {"--total-strokes", &ScreeningConditions::totalStrokes}};
     bool anyStrokes = false;
     for (auto &s : strokes)
-        if (present(a, s.name)) {
+        if (hasOption(a, s.name)) {
             if (!parseRange(s.name, option(a, s.name), r.screening.*(s.field), &err)) return fail(err);
             anyStrokes = true;
         }
@@ -142,25 +140,25 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
         {"--all-pinyin", &ScreeningConditions::allPinyinOn, &ScreeningConditions::allPinyin}};
     bool anyText = false;
     for (auto &p : pinyin)
-        if (present(a, p.name)) {
+        if (hasOption(a, p.name)) {
             if (!gbkText(option(a, p.name), r.screening.*(p.text), &err)) return fail(err);
             r.screening.*(p.on) = true;
             anyText = true;
         }
-    if (present(a, "--all-pinyin") && (present(a, "--second-pinyin") || present(a, "--third-pinyin")))
+    if (hasOption(a, "--all-pinyin") && (hasOption(a, "--second-pinyin") || hasOption(a, "--third-pinyin")))
         return fail("--all-pinyin 不能与 --second-pinyin 或 --third-pinyin 同用");
-    if (present(a, "--contains")) {
+    if (hasOption(a, "--contains")) {
         if (!gbkText(option(a, "--contains"), r.screening.mustContain, &err)) return fail(err);
         anyText = true;
     }
-    if (present(a, "--second-char") && present(a, "--third-char"))
+    if (hasOption(a, "--second-char") && hasOption(a, "--third-char"))
         return fail("--second-char 与 --third-char 只能选一个");
-    if (present(a, "--second-char")) {
+    if (hasOption(a, "--second-char")) {
         if (!gbkText(option(a, "--second-char"), r.screening.secondChar, &err)) return fail(err);
         r.screening.fixedChoice = FixedCharChoice::Second;
         anyText = true;
     }
-    if (present(a, "--third-char")) {
+    if (hasOption(a, "--third-char")) {
         if (!gbkText(option(a, "--third-char"), r.screening.thirdChar, &err)) return fail(err);
         r.screening.fixedChoice = FixedCharChoice::Third;
         anyText = true;
@@ -171,11 +169,11 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
         {"--person", &AuspiciousConditions::person}, {"--earth", &AuspiciousConditions::earth},
         {"--outer", &AuspiciousConditions::outer}, {"--total", &AuspiciousConditions::total}};
     for (auto &l : lists)
-        if (present(a, l.name)) {
+        if (hasOption(a, l.name)) {
             if (!numberList(l.name, option(a, l.name), r.auspiciousConditions.*(l.field), &err)) return fail(err);
             r.auspicious = true;
         }
-    if (present(a, "--talents")) {
+    if (hasOption(a, "--talents")) {
         std::string list;
         for (const auto &i : items(option(a, "--talents"))) {
             auto t = gbk::fromUtf8(i, &err);
@@ -189,7 +187,7 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
     r.super = anyStrokes || anyText || (anyElement && !r.auspicious);
 
     r.avoid = WorkspaceAvoidList();
-    if (present(a, "--avoid")) {
+    if (hasOption(a, "--avoid")) {
         auto extra = gbk::fromUtf8(option(a, "--avoid"), &err);
         if (!extra) return fail(err);
         r.avoid.add(*extra);
@@ -199,12 +197,12 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
 
 std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const std::vector<store::NameRecord> &rows,
                                               const std::string &surname) {
-    // The avoid list goes with the first screening; without any, it alone filters.
-    const Screener plain(r.screening, r.avoid, surname);
-    const Screener auspicious(r.auspiciousConditions, r.avoid, surname);
+    // No avoid list here: the run that made the rows has applied it already.
+    const Screener plain(r.screening, AvoidList(), surname);
+    const Screener auspicious(r.auspiciousConditions, AvoidList(), surname);
     std::vector<store::NameRecord> out;
     for (const auto &row : rows) {
-        if ((r.super || !r.auspicious) && !plain.passes(row)) continue;
+        if (r.super && !plain.passes(row)) continue;
         if (r.auspicious && !auspicious.passes(row)) continue;
         out.push_back(row);
     }

@@ -18,20 +18,22 @@ struct ScreeningRequest {
     generation::ScreeningConditions screening;
     bool auspicious = false;                          // --auspicious or one of its lists
     generation::AuspiciousConditions auspiciousConditions;
-    generation::AvoidList avoid;                      // the workspace's list plus --avoid
+    generation::AvoidList avoid;                      // the workspace's list plus --avoid, for the run
 };
 
 // Options that take a value (for positional() and option checking).
 const std::vector<std::string> &ScreeningValueOptions();
 // Options without a value.
 const std::vector<std::string> &ScreeningFlags();
-// Help text of the options (UTF-8).
+// The options as the usage line of `names` lists them (UTF-8).
 const char *ScreeningHelp();
 
 // Reads the options; nullopt with `error` (UTF-8) for a bad value.
 std::optional<ScreeningRequest> ParseScreeningOptions(const Args &args, std::string *error);
 
-// The rows that pass every requested screening and the avoid list, in their order.
+// The rows that pass every requested screening, in their order. The avoid
+// list is not tested here: it belongs to the generation run (RunGeneration),
+// which never keeps a name it holds.
 std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const std::vector<store::NameRecord> &rows,
                                               const std::string &gbkSurname);
 

@@ -19,6 +19,8 @@ out=$("$Z" poetry --surname 王 --chars 月光明月 --from 李白/静夜思 --j
 check "poetry names" "9 True" "$(echo "$out" | json 'len(j["names"]), all(n["name"].startswith("王") and len(n["name"]) == 3 for n in j["names"])')"
 check "source and tones" "仄平 月：床前看月光（李白《静夜思》）；光：床前看月光（李白《静夜思》）" \
     "$(echo "$out" | json '" ".join(next((n["tones"], n["source"]) for n in j["names"] if n["name"] == "王月光"))')"
+check "poetry, --from= form" "$out" "$("$Z" poetry --surname 王 --chars 月光明月 --from=李白/静夜思 --json)"
+refused 1 "$Z" poetry --surname 王 --chars 明月 --from=无此人/无此诗
 refused 1 "$Z" poetry --surname 王 --chars 明月 --from 无此人/无此诗
 refused 2 "$Z" poetry --surname 王 --chars 明月 --from 没有斜线
 
@@ -28,6 +30,11 @@ check "nickname run" "300 True True" \
     "$(echo "$out" | json 'len(j["rows"]), all(r["nickname"].endswith(" 儿") and " 儿" not in r["pinyin"] for r in j["rows"]), [r["grade"] for r in j["rows"]] == sorted((r["grade"] for r in j["rows"]), key=["", "半吉", "大吉", "大凶", "吉", "凶"].index)')"
 check "same seed, same run" "$out" "$("$Z" nickname --surname 王 --shape A儿 --seed 4 --json)"
 refused 2 "$Z" nickname --surname 王 --shape B
+# A seed is 0 to 4294967295 in plain digits: no sign, no tail, never cut down to fit.
+for seed in -1 +4 7abc 4294967296 99999999999999999999 '' ' 4'; do
+    refused 2 "$Z" nickname --surname 王 --shape AA --seed "$seed"
+done
+check "largest seed" "4294967295" "$("$Z" nickname --surname 王 --shape AA --seed=4294967295 --json | json 'j["seed"]')"
 
 check "english 明 男" "M 36" "$("$Z" english 明 --sex 男 --json | json 'j["letter"], len(j["names"])')"
 check "english 安 女" "31 True" "$("$Z" english 安 --sex 女 --json | json 'len(j["names"]), all(n["name"][0] == "A" and n["chinese"] and n["origin"] and n["meaning"] for n in j["names"])')"

@@ -27,6 +27,10 @@ check "html page" "1" "$(iconv -f GBK -t UTF-8 "$page" | grep -c '姓名五格�
 out=$("$Z" names --surname 张 --length 三字 --sex 男 --seed 9 --json)
 check "run" "True True True" "$(echo "$out" | json '[n["score"] for n in j["names"]] == sorted(n["score"] for n in j["names"]), all(n["name"].startswith("张") and len(n["name"]) == 3 for n in j["names"]), len(j["names"]) > 300')"
 check "same seed, same list" "$out" "$("$Z" names --surname 张 --length 三字 --sex 男 --seed 9 --json)"
+check "--seed= form" "$out" "$("$Z" names --surname 张 --length 三字 --sex 男 --seed=9 --json)"
+for seed in '' +9 ' 9' 9x; do
+    refused 2 "$Z" names --surname 张 --length 三字 --sex 男 --seed "$seed"
+done
 check "fixed character" "True" "$("$Z" names --surname 张 --length 四字 --sex 女 --mode star --fixed 3:玉 --seed 1 --json | json 'all(n["name"][2] == "玉" for n in j["names"])')"
 
 # The profile checks refuse with their messages.

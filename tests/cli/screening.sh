@@ -16,17 +16,45 @@ refused 2 "$Z" combine 明华
 refused 2 "$Z" combine --surname 张
 
 run() { "$Z" names --surname 张 --length 三字 --sex 男 --seed 5 --json "$@"; }
-all=$(run --avoid '')
-total=$(echo "$all" | json 'len(j["names"])')
-# Each condition keeps exactly the rows the rule keeps, in the list's order.
-check "second element" "True True" "$(run --second-element 木,水 | json '0 < len(j["names"]) < '"$total"', all(n["elements"].split("-")[1] in ("木","水") for n in j["names"])')"
+# The same run unscreened, and its super-auspicious screening, to compare against.
+run --avoid '' >"$home/all.json"
+run --auspicious >"$home/auspicious.json"
+check "unscreened run" "True" "$(json 'len(j["names"]) > 100' <"$home/all.json")"
+check "auspicious run" "True" "$(json 'len(j["names"]) > 0' <"$home/auspicious.json")"
+# keeps DESCRIPTION BASE RULE OPTION...: the screened run lists exactly the rows
+# of the BASE run (all or auspicious) that RULE (over a row n) keeps, in that
+# order; prints whether that holds and whether it kept some rows but not all.
+keeps() {
+    local what="$1" base="$2" rule="$3"
+    shift 3
+    check "$what" "True True" "$(run "$@" | /usr/bin/python3 -c '
+import json, sys
+j = json.load(sys.stdin)
+base = json.load(open(sys.argv[1]))["names"]
+rule = eval("lambda n: " + sys.argv[2])
+print([n for n in base if rule(n)] == j["names"], 0 < len(j["names"]) < len(base))' "$home/$base.json" "$rule")"
+}
+keeps "second element" all 'n["elements"].split("-")[1] in ("木", "水")' --second-element 木,水
+keeps "second element, = form" all 'n["elements"].split("-")[1] in ("木", "水")' --second-element=木,水
+keeps "must not" all '"金" not in n["elements"]' --must-not 金
+keeps "must not, = form" all '"金" not in n["elements"]' --must-not=金
+keeps "kangxi total" all '20 <= sum(map(int, n["kangxi"].split("-"))) <= 30' --strokes kangxi --total-strokes 20-30
+keeps "kangxi total, = form" all '20 <= sum(map(int, n["kangxi"].split("-"))) <= 30' --strokes=kangxi --total-strokes=20-30
+keeps "third character" all 'n["name"][2] == "然"' --third-char 然
+keeps "third character, = form" all 'n["name"][2] == "然"' --third-char=然
+keeps "contains, = form" all '"和" in n["name"][1:]' --contains=和
+keeps "avoid" all '"伟" not in n["name"][1:] and "明" not in n["name"][1:]' --avoid 伟,明
+keeps "avoid, = form" all '"伟" not in n["name"][1:] and "明" not in n["name"][1:]' --avoid=伟,明
+# 24 is in the default 人格 list, so a list of 24 alone keeps the auspicious rows of 人格 24.
+keeps "person list" auspicious 'n["grids"].split(",")[1] == "24"' --person 24
+keeps "person list, = form" auspicious 'n["grids"].split(",")[1] == "24"' --person=24
 check "second element, no element given" "0" "$(run --second-element '' | json 'len(j["names"])')"
-check "must not" "True" "$(run --must-not 金 | json 'all("金" not in n["elements"] for n in j["names"])')"
-check "kangxi total" "True True" "$(run --strokes kangxi --total-strokes 20-30 | json '0 < len(j["names"]) < '"$total"', all(20 <= sum(map(int, n["kangxi"].split("-"))) <= 30 for n in j["names"])')"
-check "third character" "True" "$(run --third-char 华 | json 'all(n["name"][2] == "华" for n in j["names"])')"
-check "auspicious" "True True" "$(run --auspicious | json 'all(n["score"] >= 90 for n in j["names"]), [n["score"] for n in j["names"]] == sorted(n["score"] for n in j["names"])')"
-check "person list" "True" "$(run --person 24 | json 'all(n["grids"].split(",")[1] == "24" for n in j["names"])')"
-check "avoid" "True True" "$(run --avoid 伟,明 | json 'all("伟" not in n["name"][1:] and "明" not in n["name"][1:] for n in j["names"]), len(j["names"]) > 100')"
+check "auspicious" "True True True" "$(/usr/bin/python3 -c '
+import json, sys
+base = json.load(open(sys.argv[1]))["names"]
+names = json.load(open(sys.argv[2]))["names"]
+scores = [n["score"] for n in names]
+print([n for n in base if n in names] == names, all(s >= 90 for s in scores), scores == sorted(scores))' "$home/all.json" "$home/auspicious.json")"
 
 msg=$(run --second-strokes 5-10 2>&1 >/dev/null); code=$?
 check "strokes without kind" "2" "$code"
