@@ -9,14 +9,6 @@
 namespace zudora::generation {
 namespace {
 
-std::string withoutBlanks(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s)
-        if (c != ' ') out.push_back(c);
-    return out;
-}
-
 std::string readPool(const std::filesystem::path &file) {
     auto text = tsv::readFile(file);
     if (!text) return {};
@@ -124,13 +116,14 @@ Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s
     c.message = std::move(given.message);
 
     const std::string surname = ctx.currentSurname.empty() ? s.surnameBox : ctx.currentSurname;
-    c.fullName = withoutBlanks(surname + given.text);
-    ctx.currentSurname = withoutBlanks(surname);
+    c.fullName = gbk::withoutBlanks(surname + given.text);
+    ctx.currentSurname = gbk::withoutBlanks(surname);
 
-    int score = naming::ScoreValue(c.fullName, ctx.currentSurname, ctx.talents, ctx.tables);
+    // Only a name that is kept is scored.
     if (ctx.avoid && ctx.avoid->holdsAny(GivenPartOf(c.fullName, ctx.currentSurname))) return c;
     if (!ctx.producedNames.insert(c.fullName).second) return c;
     c.isNew = true;
+    const int score = naming::ScoreValue(c.fullName, ctx.currentSurname, ctx.talents, ctx.tables);
     c.record = BuildNameRecord(c.fullName, ctx.currentSurname, score, ctx.tables);
     c.stored = ctx.workDb.insertName(c.record);
     return c;

@@ -86,9 +86,10 @@ struct Candidate {
     store::NameRecord record;
 };
 
-// Composes, scores and (when new and free of avoided characters) stores one candidate. The surname is
-// currentSurname, or the surname box when that is empty; currentSurname is
-// then set to it with blanks removed. A failed insert is not reported.
+// Composes one candidate and, when it is new and free of avoided characters,
+// scores and stores it. The surname is currentSurname, or the surname box when
+// that is empty; currentSurname is then set to it with blanks removed. A
+// failed insert is not reported.
 Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s, std::mt19937 &rng);
 
 // The attribute texts of a full name as stored in 生成名字.
