@@ -57,7 +57,6 @@ ScreeningConditions everything() {
     c.mustContain = "";
     c.fixedChoice = FixedCharChoice::None;
     c.excludeIndecent = true;
-    c.isIndecent = [](const std::string &) { return false; };
     return c;
 }
 

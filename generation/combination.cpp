@@ -2,7 +2,7 @@
 
 #include "base/gbk.h"
 #include "generation/composition.h"
-#include "generation/screening.h"
+#include "generation/poetry.h"
 
 namespace zudora::generation {
 
@@ -18,25 +18,23 @@ std::string ExtractCharacters(std::string_view text, const naming::CharTables &t
         // The Chinese characters of GB2312: rows 16 to 87.
         const bool gb2312Hanzi = lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
         const std::string_view ch = text.substr(i, 2);
-        if (gb2312Hanzi && (t.reading(ch) || !t.fallbackReading(ch).empty())) out.append(ch);
+        if (gb2312Hanzi && IsReadableHanzi(ch, t)) out.append(ch);
         i += 2;
     }
     return out;
 }
 
 std::vector<std::string> CombinationNames(std::string_view characters, std::string_view surname) {
-    const std::string s = WithoutBlanks(surname);
-    const auto chars = gbk::chars(characters);
-    std::vector<std::string> names;
-    names.reserve(chars.size() * chars.size());
-    for (const auto &a : chars)
-        for (const auto &b : chars) names.push_back(s + a + b);
+    // The pairs of poetry mode, each behind the surname.
+    std::vector<std::string> names = PoetryGivenNames(gbk::chars(characters));
+    const std::string s = gbk::withoutBlanks(surname);
+    for (auto &name : names) name.insert(0, s);
     return names;
 }
 
 store::NameRecord AttributeRecord(std::string_view fullName, std::string_view surname,
                                   const naming::ThreeTalentTable &talents, const naming::CharTables &t) {
-    const std::string s = WithoutBlanks(surname);
+    const std::string s = gbk::withoutBlanks(surname);
     return BuildNameRecord(fullName, s, naming::ScoreValue(fullName, s, talents, t), t);
 }
 

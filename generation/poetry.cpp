@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "base/gbk.h"
+#include "generation/combination.h"
 #include "generation/composition.h"
 #include "store/poems_db.h"
 
@@ -234,8 +235,7 @@ PoetryName ScorePoetryName(const std::string &surnameBox, const std::string &sur
                            const naming::ThreeTalentTable &talents, const SourceBook &book,
                            const naming::CharTables &t) {
     PoetryName n;
-    const std::string full = surnameBox + given;
-    n.record = BuildNameRecord(full, surname, naming::ScoreValue(full, surname, talents, t), t);
+    n.record = AttributeRecord(surnameBox + given, surname, talents, t);
     n.source = SourceText(given, book);
     n.tones = TonesText(given, t);
     return n;

@@ -116,8 +116,9 @@ struct PoetryName {
     std::string source, tones;  // 出处, 平仄
 };
 
-// The row of a given name: the full name is surnameBox + given, the grids and
-// the score are reckoned against `surname` (currentSurname).
+// The row of a given name: the full name is surnameBox + given, its attribute
+// texts, grids and score reckoned against `surname` (currentSurname, blanks
+// removed), as AttributeRecord makes them.
 PoetryName ScorePoetryName(const std::string &surnameBox, const std::string &surname, const std::string &given,
                            const naming::ThreeTalentTable &talents, const SourceBook &book,
                            const naming::CharTables &t = naming::CharTables::standard());

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "naming/numerology.h"
+#include "naming/sound.h"
 
 namespace zudora::generation {
 namespace {
@@ -132,9 +134,34 @@ const std::string &AllGridNumbersList() {
     return s;
 }
 
+const std::array<std::vector<int>, 5> &GradeBoxNumbers() {
+    static const std::array<std::vector<int>, 5> boxes = [] {
+        using naming::LuckGrade;
+        const LuckGrade order[5] = {LuckGrade::GreatLuck, LuckGrade::Luck, LuckGrade::HalfLuck, LuckGrade::Bad,
+                                    LuckGrade::GreatBad};
+        std::array<std::vector<int>, 5> out;
+        for (int n = 1; n <= 81; ++n) {
+            for (int i = 0; i < 5; ++i)
+                if (naming::LuckGradeCodeOf(n) == order[i]) out[i].push_back(n);
+            // 55 stands in the 大吉 list of the 81 numbers too; its grade is the later 半吉.
+            if (n == 55) out[0].push_back(n);
+        }
+        return out;
+    }();
+    return boxes;
+}
+
 const std::string &DefaultGridNumbersList() {
-    static const std::string s = "1,3,5,6,7,8,11,13,15,16,17,18,21,23,24,25,26,27,29,30,31,32,33,35,37,38,39,41,45,47,"
-                                 "48,49,51,52,55,57,58,61,63,65,67,71,72,75,77,81,";
+    // Every number graded 大吉, 吉 or 半吉, ascending.
+    static const std::string s = [] {
+        std::string t;
+        for (int n = 1; n <= 81; ++n) {
+            const naming::LuckGrade g = naming::LuckGradeCodeOf(n);
+            if (g == naming::LuckGrade::GreatLuck || g == naming::LuckGrade::Luck || g == naming::LuckGrade::HalfLuck)
+                t += std::to_string(n) + ",";
+        }
+        return t;
+    }();
     return s;
 }
 
@@ -149,7 +176,7 @@ const std::string &DefaultTalentsList() {
 std::bitset<128> ParseNumberList(std::string_view list) {
     std::bitset<128> out;
     for (std::string_view item : split(list, ',')) {
-        std::string t = WithoutBlanks(item);
+        std::string t = gbk::withoutBlanks(item);
         if (t.empty()) continue;
         bool digits = true;
         for (char ch : t) digits = digits && ch >= '0' && ch <= '9';
@@ -183,17 +210,17 @@ bool PassesElementConditions(const ElementConditions &c, std::string_view e) {
 }
 
 Screener::Screener(const ScreeningConditions &c, AvoidList avoid, std::string surname)
-    : s_(c), elements_(c.elements), avoid_(std::move(avoid)), surname_(WithoutBlanks(surname)) {
-    secondPinyin_ = LatinToUpper(WithoutBlanks(c.secondPinyin));
-    thirdPinyin_ = LatinToUpper(WithoutBlanks(c.thirdPinyin));
-    allPinyin_ = LatinToUpper(WithoutBlanks(c.allPinyin));
-    mustContain_ = WithoutBlanks(c.mustContain);
-    secondChar_ = WithoutBlanks(c.secondChar);
-    thirdChar_ = WithoutBlanks(c.thirdChar);
+    : s_(c), elements_(c.elements), avoid_(std::move(avoid)), surname_(gbk::withoutBlanks(surname)) {
+    secondPinyin_ = LatinToUpper(gbk::withoutBlanks(c.secondPinyin));
+    thirdPinyin_ = LatinToUpper(gbk::withoutBlanks(c.thirdPinyin));
+    allPinyin_ = LatinToUpper(gbk::withoutBlanks(c.allPinyin));
+    mustContain_ = gbk::withoutBlanks(c.mustContain);
+    secondChar_ = gbk::withoutBlanks(c.secondChar);
+    thirdChar_ = gbk::withoutBlanks(c.thirdChar);
 }
 
 Screener::Screener(const AuspiciousConditions &c, AvoidList avoid, std::string surname)
-    : auspicious_(true), elements_(c.elements), avoid_(std::move(avoid)), surname_(WithoutBlanks(surname)) {
+    : auspicious_(true), elements_(c.elements), avoid_(std::move(avoid)), surname_(gbk::withoutBlanks(surname)) {
     person_ = ParseNumberList(c.person);
     earth_ = ParseNumberList(c.earth);
     outer_ = ParseNumberList(c.outer);
@@ -239,7 +266,7 @@ bool Screener::passes(const store::NameRecord &r) const {
         return false;
     if (s_.fixedChoice == FixedCharChoice::Third && !thirdChar_.empty() && lastChar(given) != thirdChar_)
         return false;
-    if (s_.excludeIndecent && s_.isIndecent && s_.isIndecent(r.name)) return false;
+    if (s_.excludeIndecent && naming::HasUnfortunateHomophone(r.name, surname_)) return false;
     return true;
 }
 
@@ -248,28 +275,10 @@ std::string CounterText(int count) {
     return s.substr(s.size() - 4);
 }
 
-std::string WithoutBlanks(std::string_view s) {
+std::string LatinToUpper(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t w = gbk::charWidth(static_cast<unsigned char>(s[i]));
-        if (!(w == 1 && s[i] == ' ')) out.append(s.substr(i, w));
-        i += w;
-    }
-    return out;
-}
-
-std::string LatinToUpper(std::string_view s) {
-    std::string out(s);
-    for (std::size_t i = 0; i < out.size();) {
-        const unsigned char b = static_cast<unsigned char>(out[i]);
-        if (b >= 0x80) {   // a two-byte character: its trail byte may look like a letter
-            i += 2;
-            continue;
-        }
-        if (b >= 'a' && b <= 'z') out[i] = static_cast<char>(b - 'a' + 'A');
-        ++i;
-    }
+    appendUpper(out, s);
     return out;
 }
 

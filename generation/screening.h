@@ -10,9 +10,9 @@
 #pragma once
 #include <array>
 #include <bitset>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/avoid_list.h"
 #include "naming/char_tables.h"
@@ -63,17 +63,21 @@ struct ScreeningConditions {
     FixedCharChoice fixedChoice = FixedCharChoice::None;
     std::string secondChar, thirdChar;
 
-    // "排除不雅谐音": when on, a name is dropped when `isIndecent` says so for
-    // its full name. The check itself is supplied from outside; while no check
-    // is supplied (the function is empty) the option drops nothing.
+    // "排除不雅谐音": when on, a name is dropped when it sounds like an
+    // unfortunate word (naming::HasUnfortunateHomophone, the surname read as
+    // the Screener's surname).
     bool excludeIndecent = false;
-    std::function<bool(const std::string &gbkFullName)> isIndecent;
 };
 
 // Number lists and three-talent lists as the user edits them: items each
 // followed by ",".
 const std::string &AllGridNumbersList();       // "1,2,…,81,"
 const std::string &DefaultGridNumbersList();   // the 46 numbers graded 大吉, 吉 or 半吉
+
+// The numbers a grade box of the number window ticks and unticks, for 大吉 吉
+// 半吉 凶 大凶 in that order, ascending: the numbers of that luck grade
+// (naming::LuckGradeCodeOf), and 55, graded 半吉, under 大吉 as well.
+const std::array<std::vector<int>, 5> &GradeBoxNumbers();
 const std::string &DefaultTalentsList();       // the 39 combinations graded 吉 or 平
 
 struct AuspiciousConditions {
@@ -120,7 +124,6 @@ bool PassesElementConditions(const ElementConditions &c, std::string_view elemen
 std::string CounterText(int count);
 
 // Small text helpers the rules use, exposed for the windows and tests.
-std::string WithoutBlanks(std::string_view s);
 std::string LatinToUpper(std::string_view gbk);                        // other bytes kept
 bool ContainsChars(std::string_view haystack, std::string_view needle); // at character boundaries
 int LeadingNumber(std::string_view s);                                  // "12abc" -> 12, "" -> 0

@@ -7,10 +7,8 @@
 #include "lookups/ui/dictionary_window.h"
 #include "generation/ui/generation_actions.h"
 #include "generation/ui/screening_tools.h"
-#include "generation/ui/screening_windows.h"
 #include "lookups/ui/fortune_tools.h"
 #include "generation/ui/name_tools.h"
-#include "naming/sound.h"
 #include "naming/ui/score_window.h"
 
 namespace zudora::ui {
@@ -23,11 +21,6 @@ std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions op
     installLunarClock(*w);
     installSkins(*w);
     installScreeningTools(*w);
-    // "排除不雅谐音" of the super screening: the sound check, the surname read as
-    // the current surname.
-    SuperScreeningWindow::setIndecentCheck([&state](const std::string &gbkFullName) {
-        return naming::HasUnfortunateHomophone(gbkFullName, state.currentSurname);
-    });
     installFortuneTools(*w);
     installFavorites(*w);
     installDictionary(*w);

@@ -192,7 +192,7 @@ void ScreeningTools::combine() {
     transfer->clear();
     // Characters GBK lacks cannot be name characters; they are dropped like punctuation.
     const std::string characters = generation::ExtractCharacters(gbk::G(text->text().toStdString()));
-    const std::string surname = generation::WithoutBlanks(gbk::G(surnameBox->text().toStdString()));
+    const std::string surname = gbk::withoutBlanks(gbk::G(surnameBox->text().toStdString()));
     if (surname.empty()) {
         // Without a surname the names and their grids would mean nothing.
         QMessageBox::information(&w_, w_.windowTitle(), U8("请先在“宝宝信息设置”里填写姓氏。"));

@@ -75,11 +75,6 @@ QPixmap wanderingPicture() {
     return pm;
 }
 
-std::function<bool(const std::string &)> &indecentCheck() {
-    static std::function<bool(const std::string &)> check;
-    return check;
-}
-
 } // namespace
 
 void enableHeaderSorting(QTreeWidget *list) {
@@ -182,12 +177,20 @@ QTreeWidget *attributeColumnsList(QWidget *parent, const char *name) {
 
 namespace {
 
-// Lists the work database's names, lowest score first, that pass `screener`,
-// letting window events run between rows; `afterRow` sees the count so far.
-// Stops when the stop flag is raised or `window` is closed; returns the count.
-int listScreened(QWidget *window, AppState &state, QTreeWidget *list, const generation::Screener &screener,
-                 const std::function<void(int)> &afterRow) {
+// One screening of `window` into `list`: empties the list, then lists the
+// work database's names, lowest score first, that pass `screener`, letting
+// window events run between rows. `afterRow` sees the count so far (0 once the
+// list is emptied). `running` is set while rows are listed and cleared at the
+// end unless `window` was closed meanwhile. Stops when the stop flag is raised
+// or `window` is closed; returns the count (0 without a work database).
+int listScreened(QWidget *window, bool &running, AppState &state, QTreeWidget *list,
+                 const generation::Screener &screener, const std::function<void(int)> &afterRow) {
+    list->clear();
+    if (afterRow) afterRow(0);
+    state.stopFlag = false;
+    if (!state.workDb) return 0;
     QPointer<QWidget> alive(window);
+    running = true;
     PacedEvents letEventsRun;
     int listed = 0;
     for (const auto &r : state.workDb->namesByScore()) {
@@ -197,16 +200,13 @@ int listScreened(QWidget *window, AppState &state, QTreeWidget *list, const gene
         letEventsRun();
         if (!alive) break;
     }
+    if (alive) running = false;
     return listed;
 }
 
 } // namespace
 
 // ------------------------------------------------------ super screening ----
-
-void SuperScreeningWindow::setIndecentCheck(std::function<bool(const std::string &)> check) {
-    indecentCheck() = std::move(check);
-}
 
 SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt::Window), w_(w) {
     setObjectName("SuperScreeningWindow");
@@ -428,7 +428,10 @@ void SuperScreeningWindow::saveAvoidList(const QString &text) {
         QMessageBox::information(this, windowTitle(), q(gbk::G("无法保存：")) + QString::fromStdString(err));
         return;
     }
-    const auto list = generation::AvoidList::fromText(*gbkText);
+    saveAvoidList(generation::AvoidList::fromText(*gbkText));
+}
+
+void SuperScreeningWindow::saveAvoidList(const generation::AvoidList &list) {
     avoidBox_->setText(q(list.text()));
     if (!list.save(w_.state().dataDir())) {
         avoidStatus_->setText(U8("无法写入避用字文件"));
@@ -463,28 +466,24 @@ generation::ScreeningConditions SuperScreeningWindow::conditions() const {
     c.secondChar = text(secondChar_);
     c.thirdChar = text(thirdChar_);
     c.excludeIndecent = indecent_->isChecked();
-    c.isIndecent = indecentCheck();
     return c;
+}
+
+generation::AvoidList SuperScreeningWindow::avoidListInUse() {
+    const auto saved = generation::AvoidList::load(w_.state().dataDir());
+    const auto shown = g(avoidBox_->text());
+    if (!shown) return saved;
+    auto list = generation::AvoidList::fromText(*shown);
+    if (list.text() != saved.text()) saveAvoidList(list);
+    return list;
 }
 
 int SuperScreeningWindow::screen() {
     if (running_) return list_->topLevelItemCount();
     AppState &state = w_.state();
     // What the avoid box shows is what applies, here and in later runs.
-    if (auto shown = g(avoidBox_->text())) {
-        const auto saved = generation::AvoidList::load(state.dataDir());
-        if (generation::AvoidList::fromText(*shown).text() != saved.text()) saveAvoidList(avoidBox_->text());
-    }
-    list_->clear();
-    state.stopFlag = false;
-    if (!state.workDb) return 0;
-    running_ = true;
-    QPointer<SuperScreeningWindow> self(this);
-    const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
-                                        state.currentSurname);
-    const int listed = listScreened(this, state, list_, screener, {});
-    if (self) running_ = false;
-    return listed;
+    const generation::Screener screener(conditions(), avoidListInUse(), state.currentSurname);
+    return listScreened(this, running_, state, list_, screener, {});
 }
 
 void SuperScreeningWindow::closeEvent(QCloseEvent *e) {
@@ -631,18 +630,10 @@ generation::AuspiciousConditions SuperAuspiciousWindow::conditions() const {
 int SuperAuspiciousWindow::screen() {
     if (running_) return list_->topLevelItemCount();
     AppState &state = w_.state();
-    list_->clear();
-    counter_->setText("0000");
-    state.stopFlag = false;
-    if (!state.workDb) return 0;
-    running_ = true;
-    QPointer<SuperAuspiciousWindow> self(this);
     const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
                                         state.currentSurname);
-    const int listed = listScreened(this, state, list_, screener,
-                                    [this](int n) { counter_->setText(q(generation::CounterText(n))); });
-    if (self) running_ = false;
-    return listed;
+    return listScreened(this, running_, state, list_, screener,
+                        [this](int n) { counter_->setText(q(generation::CounterText(n))); });
 }
 
 void SuperAuspiciousWindow::openSelection(int which) {
@@ -662,18 +653,6 @@ void SuperAuspiciousWindow::closeEvent(QCloseEvent *e) {
 }
 
 // ------------------------------------------------------ selection windows ----
-
-const std::array<const char *, 5> &GridNumbersWindow::gradeLists() {
-    static const std::array<const char *, 5> lists = {
-        "1，3，5，11，13，15，16，18，21，23，24，25，31，32，33，35，37，39，41，45，47，48，52，55，57，61，63，65，67，81",
-        "7，8",
-        "6，17，26，27，29，30，38，49，51，55，58，71，72，75，77",
-        "04，09，10，12，14，19，20，22，28，36，40，42，43，44，46，50，53，54，56，59，60，62，64，66，68，69，70，73，74，"
-        "76，78，79，80",
-        "02，34",
-    };
-    return lists;
-}
 
 GridNumbersWindow::GridNumbersWindow(bool heaven, QLineEdit *target, MainWindow &w, QWidget *parent)
     : QDialog(parent), heaven_(heaven), target_(target) {
@@ -726,10 +705,7 @@ void GridNumbersWindow::resizeEvent(QResizeEvent *e) {
 
 void GridNumbersWindow::gradeClicked(int grade, bool on) {
     std::bitset<128> numbers;
-    for (const QString &item : U8(gradeLists()[grade]).split(U8("，"))) {
-        const int n = item.trimmed().toInt();
-        if (n > 0 && n < 128) numbers.set(n);
-    }
+    for (int n : generation::GradeBoxNumbers()[grade]) numbers.set(n);
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
         auto *item = list_->topLevelItem(i);
         const int n = item->text(0).toInt();

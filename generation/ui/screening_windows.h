@@ -74,10 +74,6 @@ public:
     bool screening() const { return running_; }
     ElementOptions &elements() { return *elements_; }
 
-    // The check behind "排除不雅谐音" for every window opened from now on
-    // (an empty function: the box changes nothing).
-    static void setIndecentCheck(std::function<bool(const std::string &gbkFullName)> check);
-
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -89,7 +85,13 @@ private:
     QWidget *buildAvoidPage();
     void strokeOptionToggled(QCheckBox *box, bool on);
     void pinyinOptionToggled(int which, bool on);
+    // Saves the list, shows it in the avoid box and says below the box how it
+    // went; text GBK lacks is refused with a message.
     void saveAvoidList(const QString &text);
+    void saveAvoidList(const generation::AvoidList &list);
+    // The list of the avoid box, saved first when it differs from the saved
+    // one; the saved list when the box holds text GBK lacks.
+    generation::AvoidList avoidListInUse();
     void movePicture();
 
     MainWindow &w_;
@@ -146,8 +148,6 @@ class GridNumbersWindow : public QDialog {
     Q_OBJECT
 public:
     GridNumbersWindow(bool heaven, QLineEdit *target, MainWindow &w, QWidget *parent = nullptr);
-    // The grade lists of the grade boxes: 大吉 吉 半吉 凶 大凶.
-    static const std::array<const char *, 5> &gradeLists();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

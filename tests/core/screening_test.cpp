@@ -145,16 +145,27 @@ TEST(SuperScreening, TextConditions) {
         {"a box of the unchosen button is ignored", "three",
          [](auto &s) { s.fixedChoice = FixedCharChoice::None; s.secondChar = G("明"); }, true},
         {"empty box tests nothing", "three", [](auto &s) { s.fixedChoice = FixedCharChoice::Third; }, true},
-        {"indecent check empty: the box does nothing", "three", [](auto &s) { s.excludeIndecent = true; }, true},
-        {"indecent check says yes", "three",
-         [](auto &s) {
-             s.excludeIndecent = true;
-             s.isIndecent = [](const std::string &n) { return n == G("张伟明"); };
-         },
-         false},
-        {"indecent check given but the box is off", "three",
-         [](auto &s) { s.isIndecent = [](const std::string &) { return true; }; }, true},
     });
+}
+
+TEST(SuperScreening, UnfortunateHomophones) {
+    // The real sound check, the surname taken from the Screener.
+    struct H { const char *name, *surname; bool exclude, passes; };
+    const H cases[] = {
+        {"杜子腾", "杜", true, false},     // sounds like 肚子疼
+        {"杜子腾", "杜", false, true},     // the box off: kept
+        {"王浩然", "王", true, true},
+        {"范统", "范", true, false},       // a name of two characters
+        {"杜子腾", " 杜 ", true, false},   // blanks in the surname are ignored
+        {"尉迟浩然", "尉迟", true, true},  // a double surname
+    };
+    for (const H &h : cases) {
+        ScreeningConditions c;
+        c.excludeIndecent = h.exclude;
+        store::NameRecord r;
+        r.name = G(h.name);
+        EXPECT_EQ(Screener(c, AvoidList(), G(h.surname)).passes(r), h.passes) << h.name << " " << h.exclude;
+    }
 }
 
 TEST(SuperScreening, ContainsStaysOnCharacterBoundaries) {
@@ -205,6 +216,8 @@ TEST(SuperAuspicious, Conditions) {
 }
 
 TEST(SuperAuspicious, ListsAndCounter) {
+    EXPECT_EQ(DefaultGridNumbersList(), "1,3,5,6,7,8,11,13,15,16,17,18,21,23,24,25,26,27,29,30,31,32,33,35,37,38,39,41,"
+                                        "45,47,48,49,51,52,55,57,58,61,63,65,67,71,72,75,77,81,");
     EXPECT_EQ(ParseNumberList(DefaultGridNumbersList()).count(), 46u);
     int lucky = 0;
     for (int n = 1; n <= 81; ++n) {
@@ -219,6 +232,25 @@ TEST(SuperAuspicious, ListsAndCounter) {
     EXPECT_EQ(CounterText(0), "0000");
     EXPECT_EQ(CounterText(10), "0010");
     EXPECT_EQ(CounterText(12345), "2345");
+}
+
+TEST(SuperAuspicious, GradeBoxNumbers) {
+    // 大吉 吉 半吉 凶 大凶 of the number window; 55 stands under 大吉 and 半吉 alike.
+    const std::array<std::vector<int>, 5> expected = {{
+        {1, 3, 5, 11, 13, 15, 16, 18, 21, 23, 24, 25, 31, 32, 33, 35, 37, 39, 41, 45, 47, 48, 52, 55, 57, 61, 63, 65,
+         67, 81},
+        {7, 8},
+        {6, 17, 26, 27, 29, 30, 38, 49, 51, 55, 58, 71, 72, 75, 77},
+        {4, 9, 10, 12, 14, 19, 20, 22, 28, 36, 40, 42, 43, 44, 46, 50, 53, 54, 56, 59, 60, 62, 64, 66, 68, 69, 70, 73,
+         74, 76, 78, 79, 80},
+        {2, 34},
+    }};
+    const auto &boxes = GradeBoxNumbers();
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(boxes[i], expected[i]) << i;
+    // Together they cover 1..81, 55 twice.
+    std::size_t total = 0;
+    for (const auto &b : boxes) total += b.size();
+    EXPECT_EQ(total, 82u);
 }
 
 TEST(AvoidList, TextLoadSaveAndDefaults) {

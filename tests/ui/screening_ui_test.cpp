@@ -24,7 +24,6 @@
 #include "generation/screening.h"
 #include "generation/ui/screening_tools.h"
 #include "generation/ui/screening_windows.h"
-#include "naming/sound.h"
 #include "test_util.h"
 
 using namespace zudora;
@@ -210,6 +209,7 @@ private slots:
         QCOMPARE(names(list), coreAnswer(generation::AuspiciousConditions{}));
         QCOMPARE(test::child<QLabel>(win, "标签超级筛选数")->text(),
                  ui::q(generation::CounterText(list->topLevelItemCount())));
+        QVERIFY(list->topLevelItemCount() > 0);
         for (int i = 0; i < list->topLevelItemCount(); ++i) QVERIFY(list->topLevelItem(i)->text(7).toInt() >= 90);
         shot(win, "super_auspicious.png");
 
@@ -263,21 +263,20 @@ private slots:
 
         // Its own menu: "名字评分" reports the selected row, "复制此名" copies it.
         test::child<QPushButton>(win, "按钮超吉生成")->click();
-        if (list->topLevelItemCount() > 0) {
-            list->setCurrentItem(list->topLevelItem(0));
-            const QString name = list->topLevelItem(0)->text(1);
-            QTimer closer;
-            closer.setInterval(20);
-            connect(&closer, &QTimer::timeout, [] {
-                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
-            });
-            closer.start();
-            test::child<QAction>(win, "名字评分")->trigger();
-            closer.stop();
-            QCOMPARE(ui::q(state.selectedName), name);
-            test::child<QAction>(win, "复制此名")->trigger();
-            QCOMPARE(QApplication::clipboard()->text(), name);
-        }
+        QVERIFY(list->topLevelItemCount() > 0);
+        list->setCurrentItem(list->topLevelItem(0));
+        const QString name = list->topLevelItem(0)->text(1);
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+        });
+        closer.start();
+        test::child<QAction>(win, "名字评分")->trigger();
+        closer.stop();
+        QCOMPARE(ui::q(state.selectedName), name);
+        test::child<QAction>(win, "复制此名")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), name);
         win->close();
         QTest::qWait(20);
     }
@@ -353,15 +352,17 @@ private slots:
         QTest::qWait(20);
 
         // Nothing lacking: the button says so.
-        for (int day = 1; day <= 28; ++day) {
+        bool checked = false;
+        for (int day = 1; day <= 28 && !checked; ++day) {
             const QString dd = QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
             auto r = cal::BuildBirthChart("2012", "06", dd.toStdString(), "10");
             if (!r.ok || r.lacking) continue;
             BirthChartWindow full("2012", "06", dd, "10", w.get());
             auto texts = test::answeringMessageBoxes([&] { test::child<QPushButton>(&full, "按钮补五行")->click(); });
             QCOMPARE(texts, QStringList({"五行什么都不缺，不需要补五行。"}));
-            break;
+            checked = true;
         }
+        QVERIFY(checked);
     }
 
     void avoidListEditedInTheWindowAppliesToGeneration() {
@@ -385,6 +386,27 @@ private slots:
         generation::AvoidList::defaults().save(state.dataDir());
     }
 
+    void avoidBoxAppliesToTheScreeningAndIsSaved() {
+        // A character of the first stored name's given part, typed into the
+        // box without pressing "保存": "确定" saves it and screens with it.
+        const auto all = state.workDb->namesByScore();
+        QVERIFY(!all.empty());
+        const QString avoided = ui::q(all.front().name).mid(1, 1);
+        auto *win = tools()->openSuperScreening();
+        auto *box = test::child<QLineEdit>(win, "编辑框避用字");
+        box->setText(" " + avoided + " ");
+        test::child<QPushButton>(win, "超级按钮生成")->click();
+        QCOMPARE(ui::q(generation::AvoidList::load(state.dataDir()).text()), avoided);
+        QCOMPARE(box->text(), avoided);
+        const QStringList listed = names(test::child<QTreeWidget>(win, "超级列表框超级生成"));
+        QVERIFY(!listed.isEmpty() && listed.size() < int(all.size()));
+        for (const QString &n : listed) QVERIFY2(!n.mid(1).contains(avoided), qPrintable(n));
+        QCOMPARE(listed, coreAnswer(generation::ScreeningConditions{}));
+        win->close();
+        QTest::qWait(20);
+        generation::AvoidList::defaults().save(state.dataDir());
+    }
+
     void unfortunateHomophonesAreDroppedWhenAsked() {
         // A stored name that sounds like an insult, among the run's names.
         store::NameRecord bad;
@@ -401,7 +423,6 @@ private slots:
         test::child<QPushButton>(win, "超级按钮生成")->click();
         generation::ScreeningConditions c;
         c.excludeIndecent = true;
-        c.isIndecent = [&](const std::string &n) { return naming::HasUnfortunateHomophone(n, state.currentSurname); };
         const QStringList expected = coreAnswer(c);
         QVERIFY(!expected.contains("王八单"));
         QCOMPARE(names(list), expected);
