@@ -19,6 +19,7 @@
 #include "app/ui/workbench.h"
 #include "base/gbk.h"
 #include "generation/english_names.h"
+#include "generation/nickname.h"
 #include "generation/ui/name_tools.h"
 #include "generation/ui/poetry_window.h"
 #include "naming/numerology.h"
@@ -196,9 +197,20 @@ private slots:
             QCOMPARE(item->text(1).size(), 2);
             QCOMPARE(item->text(1)[0], item->text(1)[1]);
         }
-        // The core's order of grades is the list's.
-        const QStringList core = {"", "半吉", "大吉", "大凶", "吉", "凶"};
-        for (int i = 1; i < core.size(); ++i) QVERIFY(collator.compare(core[i - 1], core[i]) < 0);
+        QVERIFY(seen.size() > 1);
+        // The core's run of the same draws gives the same rows in the same
+        // order: SortByGrade orders as the list sorts.
+        std::mt19937 rng(5);
+        const std::string surname = state.currentSurname.empty()
+                                        ? gbk::G(find<QLineEdit>("编辑框姓氏")->text().toStdString())
+                                        : state.currentSurname;
+        const auto core = generation::NicknameRun(generation::NicknameShape::AA, surname, rng,
+                                                  generation::NicknameVerdicts::fromRows(state.mainDb->allN81()));
+        QCOMPARE(list->topLevelItemCount(), int(core.size()));
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QCOMPARE(list->topLevelItem(i)->text(1), QString::fromStdString(gbk::toUtf8(core[i].nickname)));
+            QCOMPARE(list->topLevelItem(i)->text(6), QString::fromStdString(gbk::toUtf8(core[i].grade)));
+        }
         shot(win, "nickname.png");
 
         // Double-click copies nickname, pinyin, verdict and grade.
