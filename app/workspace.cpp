@@ -249,29 +249,6 @@ std::string workspaceResetWarning(const WorkspaceOptions &opt) {
            "\n保留的内容：自选列表中的名字及其页面会移入新的工作区。\n\n确定要重建工作区吗？";
 }
 
-fs::path toolCacheDir(std::string *error) {
-    std::error_code ec;
-    fs::path cache;
-    if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
-        cache = fs::path(x) / "zudora";
-    else if (const char *home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
-        cache = fs::path(home) / ".cache" / "zudora";
-    if (!cache.empty()) {
-        fs::create_directories(cache.parent_path(), ec);
-        if (ensurePrivateDir(cache, nullptr)) return cache;
-    }
-    // No private cache: a folder of the shared temporary folder that only
-    // this user can enter, checked on every use.
-    const fs::path tmp = fs::temp_directory_path(ec);
-    if (ec || !tmp.is_absolute()) {
-        if (error) *error = "没有可用的缓存文件夹";
-        return {};
-    }
-    const fs::path dir = tmp / ("zudora-cli-" + std::to_string(geteuid()));
-    if (!ensurePrivateDir(dir, error)) return {};
-    return dir;
-}
-
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;

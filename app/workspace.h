@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "base/paths.h"   // toolCacheDir()
 
 namespace zudora {
 
@@ -66,14 +67,9 @@ bool requestWorkspaceReset(const std::filesystem::path &programDir);
 // is requested (UTF-8).
 std::string workspaceResetWarning(const WorkspaceOptions &opt);
 
-// Folder of the command-line tools' private database copy:
-// $XDG_CACHE_HOME/zudora, else ~/.cache/zudora, else a private folder
-// zudora-cli-<uid> in the temporary folder. Empty (with `error`) when none
-// can be used safely.
-std::filesystem::path toolCacheDir(std::string *error = nullptr);
-
 // For command-line tools: the main database of the workspace when there is one,
-// else a private copy unpacked from the carried image into toolCacheDir().
+// else a private copy unpacked from the carried image into toolCacheDir()
+// (base/paths.h).
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error = nullptr);
 
 } // namespace zudora

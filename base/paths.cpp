@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <unistd.h>
+
+#include "base/atomic_file.h"
 
 namespace zudora {
 
@@ -16,6 +19,30 @@ std::filesystem::path programDataDir() {
     if (const char *env = std::getenv("ZUDORA_DATA_DIR"); env && *env)
         return env;
     return programDir() / "data";
+}
+
+std::filesystem::path toolCacheDir(std::string *error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path cache;
+    if (const char *x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
+        cache = fs::path(x) / "zudora";
+    else if (const char *home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
+        cache = fs::path(home) / ".cache" / "zudora";
+    if (!cache.empty()) {
+        fs::create_directories(cache.parent_path(), ec);
+        if (ensurePrivateDir(cache, nullptr)) return cache;
+    }
+    // No private cache: a folder of the shared temporary folder that only
+    // this user can enter, checked on every use.
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec || !tmp.is_absolute()) {
+        if (error) *error = "没有可用的缓存文件夹";
+        return {};
+    }
+    const fs::path dir = tmp / ("zudora-cli-" + std::to_string(geteuid()));
+    if (!ensurePrivateDir(dir, error)) return {};
+    return dir;
 }
 
 } // namespace zudora

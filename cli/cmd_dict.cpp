@@ -5,38 +5,13 @@
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/plain_text.h"
 
 using namespace zudora;
 
 namespace {
 
 std::string U(const std::string &g) { return gbk::toUtf8(g); }
-
-// Stored explanations are small HTML fragments: line breaks for <br>, other
-// tags dropped, the common entities read.
-std::string plain(const std::string &html) {
-    std::string out;
-    for (std::size_t i = 0; i < html.size(); ++i) {
-        if (html[i] == '<') {
-            std::size_t end = html.find('>', i);
-            if (end == std::string::npos) break;
-            std::string tag = html.substr(i + 1, end - i - 1);
-            if (tag == "br" || tag == "br/" || tag == "br /" || tag == "p" || tag == "/p") out += '\n';
-            i = end;
-        } else if (html.compare(i, 6, "&nbsp;") == 0) {
-            out += ' ', i += 5;
-        } else if (html.compare(i, 4, "&lt;") == 0) {
-            out += '<', i += 3;
-        } else if (html.compare(i, 4, "&gt;") == 0) {
-            out += '>', i += 3;
-        } else if (html.compare(i, 5, "&amp;") == 0) {
-            out += '&', i += 4;
-        } else {
-            out += html[i];
-        }
-    }
-    return out;
-}
 
 std::string number(double v) {
     char buf[32];
@@ -80,8 +55,8 @@ int run(const cli::Args &args) {
         return 0;
     }
     std::printf("%s  拼音 %s  部首 %s  笔画 %s  五笔 %s\n\n%s\n\n%s\n", U(row->zi).c_str(), U(row->pinyin).c_str(),
-                U(row->bushou).c_str(), number(row->bihua).c_str(), U(row->wubi).c_str(), plain(U(row->jijie)).c_str(),
-                plain(U(row->xiangjie)).c_str());
+                U(row->bushou).c_str(), number(row->bihua).c_str(), U(row->wubi).c_str(), cli::plainText(U(row->jijie)).c_str(),
+                cli::plainText(U(row->xiangjie)).c_str());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // With a service (from --service, the settings file or the environment) the
 // online answer; without one, or when it fails, the offline answer where a
 // rule exists. A query without a rule and without a service exits 1.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -9,6 +10,8 @@
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/date_arg.h"
+#include "cli/plain_text.h"
 #include "lookups/fortune_queries.h"
 #include "lookups/fortune_tables.h"
 #include "lookups/offline_fortune.h"
@@ -25,19 +28,6 @@ std::string U(const std::string &g) {
     for (char c : gbk::toUtf8(g))
         if (c != '\r') out += c;
     return out;
-}
-
-// HTML fragment as plain lines for the terminal.
-std::string plainText(const std::string &html) {
-    std::string s = ReplacePairs(html, {{"<br>", "\n"}, {"</p>", "\n"}, {"</h3>", "\n"}, {"</tr>", "\n"}, {"</td>", " "}, {"</th>", " "}});
-    std::string out;
-    bool inTag = false;
-    for (char c : s) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag) out += c;
-    }
-    return ReplacePairs(out, {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}, {"&nbsp;", " "}});
 }
 
 int usage() {
@@ -115,13 +105,20 @@ int run(const cli::Args &args) {
     if (kind == "bazi") {
         if (in.size() != 5) return usage();
         BirthChartForm f{in[0], in[1], in[2]};
+        // HH or HH:MM; an hour alone means the full hour.
         const std::string &date = in[3], &time = in[4];
-        if (date.size() != 10 || date[4] != '-' || date[7] != '-') return usage();
-        f.year = date.substr(0, 4);
-        f.month = date.substr(5, 2);
-        f.day = date.substr(8, 2);
-        f.hour = time.substr(0, time.find(':'));
-        f.minute = time.find(':') == std::string::npos ? "00" : time.substr(time.find(':') + 1);
+        const auto colons = std::count(time.begin(), time.end(), ':');
+        cal::DateTime t;
+        if (colons > 1 || !cli::parseDateTime(date + "T" + time + (colons ? "" : ":00"), t)) {
+            std::fprintf(stderr, "出生时间无效（应为 YYYY-MM-DD HH[:MM]）: %s %s\n", pos[4].c_str(), pos[5].c_str());
+            return 2;
+        }
+        auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+        f.year = std::to_string(t.year);
+        f.month = two(t.month);
+        f.day = two(t.day);
+        f.hour = two(t.hour);
+        f.minute = two(t.minute);
         if (auto p = CheckBirthChartForm(f)) {
             std::fprintf(stderr, "%s\n", U(p->message).c_str());
             return 2;
@@ -135,7 +132,7 @@ int run(const cli::Args &args) {
         const std::string score = naming::ScoreName(f.surname + f.given, f.surname, *db);
         if (online) {
             OnlineResult r = AskBirthChart(f, score, false, s);
-            if (r.ok) return print(args, kind, {r.pieces.at(0)});
+            if (r.ok) return print(args, kind, {cli::withoutBlankRuns(cli::plainText(r.pieces.at(0)))});
             o.failure = r.reason;
         }
         std::string why;
@@ -144,7 +141,7 @@ int run(const cli::Args &args) {
             std::fprintf(stderr, "%s\n", U(why).c_str());
             return 2;
         }
-        o.text = plainText(ReplacePairs(*html, {{" " + OfflineLabel(), ""}}));
+        o.text = cli::plainText(ReplacePairs(*html, {{" " + OfflineLabel(), ""}}));
         o.offline = true;
         return print(args, kind, o);
     }
@@ -154,11 +151,8 @@ int run(const cli::Args &args) {
         NumberKind nk = k == "qq" ? NumberKind::QQ : k == "mobile" ? NumberKind::Mobile : k == "other" ? NumberKind::Other
                                                                                                           : NumberKind::None;
         if (nk == NumberKind::None) return usage();
-        std::string digits;
-        for (char c : in[0])
-            if (c != ' ') digits += c;
-        if (nk == NumberKind::Mobile && digits.size() <= 10) {
-            std::fprintf(stderr, "请输入正确的手机号码!\n");
+        if (auto p = nk == NumberKind::Mobile ? CheckMobileNumber(in[0]) : std::nullopt) {
+            std::fprintf(stderr, "%s\n", U(p->message).c_str());
             return 2;
         }
         if (online) {
@@ -237,8 +231,8 @@ int run(const cli::Args &args) {
     }
     if (kind == "fingerprint") {
         if (!need(1)) return usage();
-        if (in[0].size() <= 4) {
-            std::fprintf(stderr, "指纹代码出错，请输入5个x或o的字母\n");
+        if (auto p = CheckFingerprintCode(in[0])) {
+            std::fprintf(stderr, "%s\n", U(p->message).c_str());
             return 2;
         }
         if (!online) return needService("指纹预测", "");
@@ -252,7 +246,7 @@ int run(const cli::Args &args) {
     if (!sign.number || in[1].size() != 1 || in[1][0] < '0' || in[1][0] > '5') return usage();
     if (!online) return needService("星座运程", "");
     r = AskHoroscope(sign.english, in[1][0] - '0', s);
-    if (r.ok) return print(args, kind, {r.page});
+    if (r.ok) return print(args, kind, {cli::withoutBlankRuns(cli::plainText(r.page))});
     return needService("星座运程", r.reason);
 }
 

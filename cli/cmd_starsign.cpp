@@ -1,33 +1,35 @@
 // `zudora starsign MM-DD`: the star sign of a birthday, Chinese and English.
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/gbk.h"
 #include "cli/command.h"
+#include "cli/date_arg.h"
 #include "lookups/fortune_tables.h"
 
 using namespace zudora;
 
 namespace {
 
-bool number(const std::string &s, int &out) {
-    if (s.empty() || s.size() > 2) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    out = std::atoi(s.c_str());
-    return true;
+// "MM-DD", one or two digits each.
+bool parseMonthDay(const std::string &s, int &month, int &day) {
+    std::size_t p = 0;
+    auto part = [&](int &out) {
+        const std::size_t from = p;
+        return cli::readNumber(s, p, 0, out) && p - from <= 2;
+    };
+    return part(month) && p < s.size() && s[p++] == '-' && part(day) && p == s.size();
 }
 
 int run(const cli::Args &args) {
     const auto pos = cli::positional(args, {});
     int m = 0, d = 0;
-    const auto dash = pos.size() == 1 ? pos[0].find('-') : std::string::npos;
-    if (dash == std::string::npos || !number(pos[0].substr(0, dash), m) || !number(pos[0].substr(dash + 1), d)) {
+    if (pos.size() != 1 || !parseMonthDay(pos[0], m, d)) {
         std::fprintf(stderr, "用法: zudora starsign MM-DD [--json]\n");
         return 2;
     }
+    // A day the month does not have (02-30, 04-31) has no sign.
     const auto s = lookups::StarSignOf(m, d);
-    if (!s.number || d > 31) {
+    if (!s.number) {
         std::fprintf(stderr, "日期无效: %s\n", pos[0].c_str());
         return 2;
     }

@@ -1,9 +1,10 @@
 #include "lookups/dictionary.h"
 
-#include <fstream>
 #include <mutex>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
+#include "base/paths.h"
 #include "naming/char_tables.h"
 #include "naming/score_report.h"
 
@@ -46,9 +47,9 @@ void SetOnlineCharacterPage(OnlineCharacterPage fetch) {
     onlinePage() = std::move(fetch);
 }
 
-fs::path DefaultCharacterPageFile() {
-    std::error_code ec;
-    return fs::temp_directory_path(ec) / "temp单字.htm";
+fs::path DefaultCharacterPageFile(std::string *error) {
+    const fs::path dir = toolCacheDir(error);
+    return dir.empty() ? fs::path() : dir / "temp单字.htm";
 }
 
 std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie) {
@@ -61,32 +62,27 @@ std::string MissingCharacterPage(const std::string &gbkText) {
     return page + "</p></body></html>";
 }
 
-fs::path LookupCharacterPage(store::MainDb &db, std::string_view gbkText, fs::path resultPath, std::string *error) {
-    std::string text(gbkText);
-    std::erase(text, ' ');
+std::string CharacterPage(store::MainDb &db, std::string_view gbkText) {
+    const std::string text = gbk::withoutBlanks(gbkText);
     if (text.empty()) return {};
-    if (resultPath.empty()) resultPath = DefaultCharacterPageFile();
-
-    std::string page;
     auto row = db.dictionaryEntry(text);
-    if (row && (!row->jijie.empty() || !row->xiangjie.empty())) {
-        page = LocalCharacterPage(row->jijie, row->xiangjie);
-    } else {
-        OnlineCharacterPage fetch;
-        {
-            std::lock_guard lock(onlineMutex);
-            fetch = onlinePage();
-        }
-        std::optional<std::string> online = fetch ? fetch(text) : std::nullopt;
-        page = online ? *online : MissingCharacterPage(text);
+    if (row && (!row->jijie.empty() || !row->xiangjie.empty())) return LocalCharacterPage(row->jijie, row->xiangjie);
+    OnlineCharacterPage fetch;
+    {
+        std::lock_guard lock(onlineMutex);
+        fetch = onlinePage();
     }
-    std::ofstream out(resultPath, std::ios::binary | std::ios::trunc);
-    out.write(page.data(), static_cast<std::streamsize>(page.size()));
-    out.close();
-    if (!out) {
-        if (error) *error = "无法写入 " + resultPath.string();
-        return {};
-    }
+    std::optional<std::string> online = fetch ? fetch(text) : std::nullopt;
+    return online && !online->empty() ? *online : MissingCharacterPage(text);
+}
+
+fs::path LookupCharacterPage(store::MainDb &db, std::string_view gbkText, fs::path resultPath, std::string *error) {
+    const std::string page = CharacterPage(db, gbkText);
+    if (page.empty()) return {};
+    if (resultPath.empty()) resultPath = DefaultCharacterPageFile(error);
+    if (resultPath.empty()) return {};
+    // A scratch page, rewritten by every lookup: no need to wait for the disk.
+    if (!writeFileAtomically(resultPath, page, error, false)) return {};
     return resultPath;
 }
 

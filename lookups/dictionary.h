@@ -1,7 +1,8 @@
 // The character dictionary: one character's page from the table 字典 (its
-// short and detailed explanations), written to a temporary file for a browser
-// box. A character the table does not explain goes to the online dictionary
-// when one is set, else to a short page saying the dictionary lacks it.
+// short and detailed explanations), for a browser box as bytes or as a file in
+// the private scratch folder. A character the table does not explain goes to
+// the online dictionary when one is set, else to a short page saying the
+// dictionary lacks it.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -23,8 +24,9 @@ std::string UrlEncodeUtf8(std::string_view bytes);
 using OnlineCharacterPage = std::function<std::optional<std::string>(const std::string &gbkText)>;
 void SetOnlineCharacterPage(OnlineCharacterPage fetch);
 
-// temp单字.htm in the system's temporary folder.
-std::filesystem::path DefaultCharacterPageFile();
+// temp单字.htm in the private scratch folder toolCacheDir() (base/paths.h);
+// empty, with the reason in `error` (UTF-8), when no private folder can be used.
+std::filesystem::path DefaultCharacterPageFile(std::string *error = nullptr);
 
 // "<html>" jijie "\r\n" xiangjie "</html>", the texts as stored (GBK).
 std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie);
@@ -32,10 +34,16 @@ std::string LocalCharacterPage(const std::string &jijie, const std::string &xian
 // The page of a text the dictionary cannot explain; the text is HTML-escaped.
 std::string MissingCharacterPage(const std::string &gbkText);
 
-// Writes the page of a character (blanks removed) and returns its path: the
-// table's explanations when it has any, else the online page, else the
-// missing page. A blank text writes nothing and gives the empty path; so does
-// a page that cannot be written (the reason, UTF-8, in `error`).
+// The page of a character (blanks removed), GBK bytes: the table's
+// explanations when it has any, else the online page (when it delivers a
+// non-empty one), else the missing page. Empty only for a blank text.
+std::string CharacterPage(store::MainDb &db, std::string_view gbkText);
+
+// Writes CharacterPage() to `resultPath` (DefaultCharacterPageFile() when
+// empty) and returns that path. The page goes to a fresh name and is renamed
+// into place, so a file or link planted at the path is replaced, never
+// written through. A blank text writes nothing and gives the empty path; so
+// does a page that cannot be written (the reason, UTF-8, in `error`).
 std::filesystem::path LookupCharacterPage(store::MainDb &db, std::string_view gbkText,
                                           std::filesystem::path resultPath = {}, std::string *error = nullptr);
 

@@ -27,11 +27,6 @@ std::string formValue(const std::string &v) {
     return plain ? v : PercentEncodeAll(v);
 }
 
-std::string withoutBlanks(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
-
 std::string lowerAscii(std::string s) {
     for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -76,6 +71,16 @@ std::optional<FormProblem> CheckBirthChartForm(const BirthChartForm &f) {
     if (f.surname.size() >= 5) return FormProblem{G("姓氏不能超过两个汉字"), "编辑框生辰八字姓"};
     if (f.given.size() >= 7) return FormProblem{G("名不能超过三个汉字"), "编辑框生辰八字名字"};
     if (f.given.size() <= 1) return FormProblem{G("名未输入"), "编辑框生辰八字名字"};
+    return std::nullopt;
+}
+
+std::optional<FormProblem> CheckMobileNumber(const std::string &number) {
+    if (gbk::withoutBlanks(number).size() <= 10) return FormProblem{G("请输入正确的手机号码!"), "编辑框分析号码"};
+    return std::nullopt;
+}
+
+std::optional<FormProblem> CheckFingerprintCode(const std::string &code) {
+    if (code.size() <= 4) return FormProblem{G("指纹代码出错，请输入5个x或o的字母"), "编辑框指纹代码"};
     return std::nullopt;
 }
 
@@ -169,7 +174,7 @@ std::string NumberKindValue(NumberKind k) {
 }
 
 std::string NumberBody(const std::string &number, NumberKind k) {
-    return "act=ok&word=" + formValue(withoutBlanks(number)) + "&k=" + NumberKindValue(k) +
+    return "act=ok&word=" + formValue(gbk::withoutBlanks(number)) + "&k=" + NumberKindValue(k) +
            "&Submit1=%C1%A2%BF%CC%B7%D6%CE%F6";
 }
 
@@ -360,7 +365,7 @@ std::string DictionaryPageFromAnswer(const std::string &answer) {
 
 std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar, const ServiceSettings &s) {
     if (!s.has(Service::Dict)) return std::nullopt;
-    const std::string ch = withoutBlanks(gbkChar);
+    const std::string ch = gbk::withoutBlanks(gbkChar);
     if (ch.empty()) return std::nullopt;
     const std::string url = s.of(Service::Dict) + "/search/?q=" + UrlEncodeUtf8(gbk::toUtf8(ch)) + "&c=2";
     HttpOutcome o;

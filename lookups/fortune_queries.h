@@ -31,6 +31,10 @@ struct BirthChartForm {
 // and the objectName of the box to focus.
 struct FormProblem { std::string message; const char *focus; };
 std::optional<FormProblem> CheckBirthChartForm(const BirthChartForm &f);
+// A mobile number needs more than ten characters once its blanks are gone.
+std::optional<FormProblem> CheckMobileNumber(const std::string &number);
+// A fingerprint code needs at least five letters (one x or o a finger).
+std::optional<FormProblem> CheckFingerprintCode(const std::string &code);
 std::string BirthChartBody(const BirthChartForm &f);
 // secondLayout: the markers of the second button (按钮3).
 std::string CutBirthChart(const std::string &page, bool secondLayout);

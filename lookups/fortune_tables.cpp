@@ -51,7 +51,7 @@ const ConceptionRow kConception[] = {
 struct SignRow { const char *chinese, *english; int fromMonth, fromDay, toMonth, toDay; };
 const SignRow kSigns[12] = {
     {"白羊座", "Aries", 3, 21, 4, 20},       {"金牛座", "Taurus", 4, 21, 5, 20},
-    {"双子座", "Gemini", 5, 21, 6, 20},      {"巨蟹座", "Cancer", 6, 22, 7, 22},
+    {"双子座", "Gemini", 5, 21, 6, 21},      {"巨蟹座", "Cancer", 6, 22, 7, 22},
     {"狮子座", "Leo", 7, 23, 8, 22},         {"处女座", "Virgo", 8, 23, 9, 22},
     {"天平座", "Libra", 9, 23, 10, 22},      {"天蝎座", "Scorpio", 10, 23, 11, 21},
     {"射手座", "Sagittarius", 11, 22, 12, 21}, {"魔蝎座", "Capricorn", 12, 22, 1, 19},
@@ -105,20 +105,25 @@ std::optional<std::string> ChildOfConceptionMonth(int age, int lunarMonth) {
     return std::nullopt;
 }
 
+StarSign StarSignAt(int number) {
+    if (number < 1 || number > 12) return {};
+    const SignRow &s = kSigns[number - 1];
+    return {number, gbk::G(s.chinese), s.english};
+}
+
 StarSign StarSignOf(int month, int day) {
+    // Any year's calendar: 29 February is a birthday too.
+    if (month < 1 || month > 12 || day < 1 || day > cal::DaysInMonth(2000, month)) return {};
     for (int i = 0; i < 12; ++i) {
         const auto &s = kSigns[i];
-        if ((month == s.fromMonth && day >= s.fromDay) || (month == s.toMonth && day <= s.toDay))
-            return {i + 1, gbk::G(s.chinese), s.english};
+        if ((month == s.fromMonth && day >= s.fromDay) || (month == s.toMonth && day <= s.toDay)) return StarSignAt(i + 1);
     }
-    if (month == 6 && day == 21) return {3, gbk::G(kSigns[2].chinese), kSigns[2].english};
     return {};
 }
 
 StarSign StarSignNamed(const std::string &name) {
     for (int i = 0; i < 12; ++i)
-        if (name == gbk::G(kSigns[i].chinese) || name == kSigns[i].english)
-            return {i + 1, gbk::G(kSigns[i].chinese), kSigns[i].english};
+        if (name == gbk::G(kSigns[i].chinese) || name == kSigns[i].english) return StarSignAt(i + 1);
     return {};
 }
 
@@ -414,20 +419,18 @@ std::string composeYearText(int branch) {
     return gbk::G(s);
 }
 
-const char *const kAnimals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
-
 } // namespace
 
 std::vector<std::string> ZodiacYearItems() {
     std::vector<std::string> out;
-    for (const char *a : kAnimals) out.push_back(gbk::G(std::string("生肖") + a + "的2013年的运程 "));
+    for (int b = 0; b < 12; ++b) out.push_back(gbk::G("生肖") + AnimalName(b) + gbk::G("的2013年的运程 "));
     return out;
 }
 
 std::string ZodiacYearTextForItem(const std::string &item) {
     const auto items = ZodiacYearItems();
     for (int i = 0; i < 12; ++i)
-        if (item == items[i]) return ZodiacYearText(gbk::G(kAnimals[i]));
+        if (item == items[i]) return ZodiacYearText(AnimalName(i));
     return {};
 }
 
@@ -438,7 +441,7 @@ std::string ZodiacYearText(const std::string &animal) {
         for (int i = 0; i < 12; ++i) cache[i] = composeYearText(i);
     });
     for (int i = 0; i < 12; ++i)
-        if (animal == gbk::G(kAnimals[i])) return cache[i];
+        if (animal == AnimalName(i)) return cache[i];
     return {};
 }
 

@@ -32,9 +32,11 @@ struct StarSign {
     std::string chinese;       // "白羊座" … (GBK), as the table lists them
     std::string english;       // "Aries" …
 };
-// Sign of a Gregorian month and day. 21 June, which the ranges leave out, is
-// given to 双子座 (its range is read as running to the eve of 巨蟹座).
+// Sign of a Gregorian month and day; number 0 for a day no month has
+// (02-30, 04-31, 13-01 …; 02-29 is a day).
 StarSign StarSignOf(int month, int day);
+// Sign 1 (白羊座) … 12 (双鱼座) in the table's order; number 0 outside.
+StarSign StarSignAt(int number);
 // Sign by its Chinese name (GBK) or English name; number 0 when unknown.
 StarSign StarSignNamed(const std::string &name);
 

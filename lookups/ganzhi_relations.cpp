@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "base/gbk.h"
+#include "calendar/birth_chart.h"
+#include "calendar/calendar.h"
+#include "calendar/purple_star.h"
 
 namespace zudora::lookups::ganzhi {
 namespace {
 
-const char *const kBranches[12] = {"子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉", "戌", "亥"};
-const char *const kStems[10] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
-const char *const kAnimals[12] = {"鼠", "牛", "虎", "兔", "龙", "蛇", "马", "羊", "猴", "鸡", "狗", "猪"};
+// The names come from the calendar, which numbers stems and branches from 1.
 const Elem kBranchElem[12] = {Elem::Water, Elem::Earth, Elem::Wood,  Elem::Wood,  Elem::Earth, Elem::Fire,
                               Elem::Fire,  Elem::Earth, Elem::Metal, Elem::Metal, Elem::Earth, Elem::Water};
 
@@ -21,19 +22,21 @@ bool pairIs(int a, int b, int x, int y) { return (a == x && b == y) || (a == y &
 } // namespace
 
 std::string ElemName(Elem e) {
-    static const char *const names[5] = {"木", "火", "土", "金", "水"};
-    return gbk::G(names[static_cast<int>(e)]);
+    // The calendar lists the elements as 金 木 水 火 土.
+    static constexpr cal::Element inCalendar[5] = {cal::Element::Wood, cal::Element::Fire, cal::Element::Earth,
+                                                   cal::Element::Metal, cal::Element::Water};
+    return cal::ElementName(inCalendar[static_cast<int>(e)]);
 }
 Elem BranchElem(int branch) { return kBranchElem[mod12(branch)]; }
 Elem StemElem(int stem) { return static_cast<Elem>(((stem % 10 + 10) % 10) / 2); }
 bool StemYang(int stem) { return (stem % 10 + 10) % 10 % 2 == 0; }
-std::string BranchName(int branch) { return gbk::G(kBranches[mod12(branch)]); }
-std::string StemName(int stem) { return gbk::G(kStems[(stem % 10 + 10) % 10]); }
-std::string AnimalName(int branch) { return gbk::G(kAnimals[mod12(branch)]); }
+std::string BranchName(int branch) { return cal::purple::BranchName(mod12(branch) + 1); }
+std::string StemName(int stem) { return cal::purple::StemName((stem % 10 + 10) % 10 + 1); }
+std::string AnimalName(int branch) { return cal::ZodiacAnimal(mod12(branch) + 1); }
 
 int BranchOfAnimal(const std::string &gbkAnimal) {
     for (int i = 0; i < 12; ++i)
-        if (gbkAnimal == gbk::G(kAnimals[i]) || gbkAnimal == gbk::G(kBranches[i])) return i;
+        if (gbkAnimal == AnimalName(i) || gbkAnimal == BranchName(i)) return i;
     return -1;
 }
 

@@ -7,6 +7,7 @@
 #include "lookups/fortune_tables.h"
 #include "lookups/ganzhi_relations.h"
 #include "lookups/web_client.h"
+#include "naming/score_report.h"
 #include "store/catalogue.h"
 
 namespace zudora::lookups {
@@ -15,20 +16,6 @@ using namespace ganzhi;
 namespace {
 
 std::string u(const std::string &g) { return gbk::toUtf8(g); }
-
-std::string htmlEscape(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // N81 texts hold <BR> for line breaks; the answer is plain text.
 std::string plain(const std::string &s, const std::string &sep) {
@@ -173,15 +160,17 @@ std::optional<std::string> OfflineBirthChartHtml(const BirthChartQuery &q, const
         if (error) *error = r.lackingText;
         return std::nullopt;
     }
-    auto e = [](const std::string &g) { return htmlEscape(u(g)); };
+    // Escaped while still GBK, where a trail byte is never taken for markup.
+    auto e = [](const std::string &g) { return u(naming::HtmlEscapeGbk(g)); };
     std::string h = "<h3>" + e(q.surname + q.given) + " " + u(OfflineLabel()) + "</h3>\r\n";
     h += "<p>性别：" + e(q.sex) + "　出生时间：" + e(q.year) + "年" + e(q.month) + "月" + e(q.day) + "日" + e(q.hour) +
          "时" + e(q.minute) + "分</p>\r\n";
     h += "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"><tr><th>年柱</th><th>月柱</th><th>日柱</th><th>时柱</th></tr><tr>";
     for (const auto &p : r.pillars) h += "<td align=\"center\">" + e(p) + "</td>";
     h += "</tr></table>\r\n<p>五行个数：";
-    static const char *const names[5] = {"金", "木", "水", "火", "土"};
-    for (int i = 0; i < 5; ++i) h += std::string(names[i]) + std::to_string(r.counts[i]) + (i < 4 ? "　" : "");
+    // counts follow the calendar's element order 金 木 水 火 土.
+    for (int i = 0; i < 5; ++i)
+        h += u(cal::ElementName(static_cast<cal::Element>(i))) + std::to_string(r.counts[i]) + (i < 4 ? "　" : "");
     h += "</p>\r\n<p>" + e(r.lacking ? r.lackingText : r.completeText) + "</p>\r\n";
     h += "<p>" + ReplacePairs(e(r.zodiacAdvice), {{"\r\n", "<br>"}}) + "</p>\r\n";
     h += "<p><b>分数：" + e(score) + "</b></p>\r\n";

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTextBrowser>
 
 #include "app/ui/main_window.h"
@@ -34,9 +35,12 @@ QString CharacterPageHtml(MainWindow &w, const QString &text) {
     auto chars = g(text, &error);
     if (!chars) return QString::fromUtf8("<p>%1</p>").arg(QString::fromStdString(error).toHtmlEscaped());
     if (!w.state().mainDb) return QString::fromUtf8("<p>主数据库没有打开，无法查字典。</p>");
-    auto file = lookups::LookupCharacterPage(*w.state().mainDb, *chars, {}, &error);
-    if (file.empty()) return error.empty() ? QString() : QString::fromStdString(error).toHtmlEscaped();
-    return readGbkPage(file);
+    // Shown straight from memory: no file is written for a page only shown.
+    // The pages are GBK whatever their meta tag says; decoded here so the
+    // browser never guesses the code page itself.
+    const std::string page = lookups::CharacterPage(*w.state().mainDb, *chars);
+    QStringDecoder decode("GB18030");
+    return decode(QByteArrayView(page.data(), static_cast<qsizetype>(page.size())));
 }
 
 DictionaryWindow::DictionaryWindow(MainWindow &main, QWidget *parent) : QWidget(parent, Qt::Window), main_(main) {

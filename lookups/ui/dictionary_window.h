@@ -42,7 +42,7 @@ private:
     QPushButton *back_ = nullptr, *forward_ = nullptr;
     QGroupBox *search_ = nullptr;
     QLineEdit *edit_ = nullptr;
-    std::vector<QString> history_;   // pages as shown (the page file is overwritten by every lookup)
+    std::vector<QString> history_;   // pages as shown, oldest first
     int at_ = -1;
     std::unique_ptr<QPrinter> printer_;
 };

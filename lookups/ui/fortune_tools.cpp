@@ -19,17 +19,18 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <fstream>
 #include <functional>
 
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
+#include "base/atomic_file.h"
 #include "lookups/fortune_queries.h"
 #include "lookups/fortune_tables.h"
 #include "lookups/ganzhi_relations.h"
 #include "lookups/offline_fortune.h"
 #include "lookups/services.h"
 #include "naming/numerology.h"
+#include "naming/score_report.h"
 
 namespace zudora::ui {
 namespace {
@@ -132,28 +133,14 @@ void showPage(QTextBrowser *b, const std::string &gbkHtml) {
     b->setHtml(q(page));
 }
 
-bool writeFile(const std::filesystem::path &file, const std::string &bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+// A result page (rewritten by every query) into the workspace's data folder.
+void writePage(MainWindow &w, const char *name, const std::string &bytes) {
+    writeFileAtomically(w.state().dataDir() / name, bytes, nullptr, false);
 }
 
 ServiceSettings settingsOf(MainWindow &w) { return LoadServiceSettings(w.state().iniPath()); }
 
 std::string withLabel(const std::string &text) { return OfflineLabel() + "\r\n" + text; }
-
-std::string htmlEscape(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
-}
 
 std::string simplePage(const std::string &title, const std::string &bodyGbk) {
     return G8("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" /><title>") + title +
@@ -181,10 +168,10 @@ void showOfflineChart(const ChartPage &c, const BirthChartForm &f, const std::st
     std::string why;
     auto fragment = OfflineBirthChartHtml({f.surname, f.given, f.sex, f.year, f.month, f.day, f.hour, f.minute}, score, &why);
     std::string body;
-    if (!failure.empty()) body += "<p style=\"color:#c00000\">" + htmlEscape(FailureText(failure)) + "</p>";
-    body += fragment ? *fragment : "<p>" + htmlEscape(why) + "</p>";
+    if (!failure.empty()) body += "<p style=\"color:#c00000\">" + naming::HtmlEscapeGbk(FailureText(failure)) + "</p>";
+    body += fragment ? *fragment : "<p>" + naming::HtmlEscapeGbk(why) + "</p>";
     const std::string page = simplePage(G8("生辰八字"), body);
-    writeFile(c.w->state().dataDir() / "scbz.htm", page);
+    writePage(*c.w, "scbz.htm", page);
     showPage(c.browser, page);
     c.w->setStatus(U8("已完成"));
 }
@@ -218,7 +205,7 @@ void askBirthChart(const ChartPage &c, bool second) {
                 showOfflineChart(c, f, score, r.reason);
                 return;
             }
-            writeFile(c.w->state().dataDir() / "scbz.htm", r.page);
+            writePage(*c.w, "scbz.htm", r.page);
             showPage(c.browser, r.page);
             c.w->setStatus(U8("已完成"));
         });
@@ -302,7 +289,7 @@ void askHoroscope(MainWindow &w, QWidget *page, int n) {
     const std::string sign = named<QLabel>(page, "标签星座英文")->text().toStdString();
     const ServiceSettings s = settingsOf(w);
     if (!s.has(Service::Horoscope)) {
-        browser->setHtml(q("<p>" + htmlEscape(NeedsServiceText(G8("星座运程"))) + "</p>"));
+        browser->setHtml(q("<p>" + naming::HtmlEscapeGbk(NeedsServiceText(G8("星座运程"))) + "</p>"));
         return;
     }
     if (sign.empty()) {
@@ -314,10 +301,10 @@ void askHoroscope(MainWindow &w, QWidget *page, int n) {
         browser, [sign, n, s] { return AskHoroscope(sign, n, s); },
         [&w, browser](const OnlineResult &r) {
             if (!r.ok) {
-                browser->setHtml(q("<p>" + htmlEscape(FailureText(r.reason)) + "</p>"));
+                browser->setHtml(q("<p>" + naming::HtmlEscapeGbk(FailureText(r.reason)) + "</p>"));
                 return;
             }
-            writeFile(w.state().dataDir() / "jryc.htm", r.page);
+            writePage(w, "jryc.htm", r.page);
             showPage(browser, r.page);
         });
 }
@@ -397,11 +384,10 @@ QStringList fromStrings(const std::vector<std::string> &items) {
     return out;
 }
 
+// Fills the boy-or-girl lists once, when the page is built; the values never change.
 void fillBoyGirlLists(QWidget *p) {
-    // Each list holds its values once, however often the page is shown.
-    auto refill = [](QComboBox *c, const QStringList &items) {
+    auto fill = [](QComboBox *c, const QStringList &items) {
         const QString keep = c->currentText();
-        c->clear();
         c->addItems(items);
         // Select the kept value's item, so the arrows step from what is shown.
         const QString want = keep.isEmpty() ? items.value(0) : keep;
@@ -410,9 +396,9 @@ void fillBoyGirlLists(QWidget *p) {
         else c->setCurrentText(want);
     };
     const QStringList ages = fromStrings(BoyGirlAges()), months = fromStrings(BoyGirlMonths());
-    refill(named<QComboBox>(p, "组合框生男生女岁数"), ages);
-    refill(named<QComboBox>(p, "组合框生男生女岁数1"), ages);
-    refill(named<QComboBox>(p, "组合框生男生女月"), months);
+    fill(named<QComboBox>(p, "组合框生男生女岁数"), ages);
+    fill(named<QComboBox>(p, "组合框生男生女岁数1"), ages);
+    fill(named<QComboBox>(p, "组合框生男生女月"), months);
 }
 
 void buildBoyGirlPage(MainWindow &w, QWidget *p) {
@@ -551,8 +537,8 @@ void buildFingerprintPage(MainWindow &w, QWidget *p) {
     QObject::connect(go, &QPushButton::clicked, p, [&w, p, go, result, prefix] {
         const std::string c = textOf(p, "编辑框指纹代码");
         auto *codeLabel = named<QLabel>(p, "标签指纹代码");
-        if (c.size() <= 4) {
-            codeLabel->setText(U8("指纹代码出错，请输入5个x或o的字母"));
+        if (auto problem = CheckFingerprintCode(c)) {
+            codeLabel->setText(q(problem->message));
             prefix->clear();
             return;
         }
@@ -576,12 +562,7 @@ void buildFingerprintPage(MainWindow &w, QWidget *p) {
 
 QStringList signNames() {
     QStringList out;
-    for (int m = 1; m <= 12; ++m) {
-        // One birthday in every sign, in the order of the table.
-        static const int days[12][2] = {{3, 21}, {4, 21}, {5, 21}, {6, 22}, {7, 23}, {8, 23},
-                                        {9, 23}, {10, 23}, {11, 22}, {12, 22}, {1, 20}, {2, 19}};
-        out << q(StarSignOf(days[m - 1][0], days[m - 1][1]).chinese);
-    }
+    for (int n = 1; n <= 12; ++n) out << q(StarSignAt(n).chinese);
     return out;
 }
 
@@ -663,13 +644,10 @@ void buildNumberPage(MainWindow &w, QWidget *p) {
         if (named<QRadioButton>(p, "单选框QQ号")->isChecked()) kind = NumberKind::QQ;
         if (named<QRadioButton>(p, "单选框其它号码")->isChecked()) kind = NumberKind::Other;
         const std::string text = gs(number->text());
-        std::string compact;
-        for (char c : text)
-            if (c != ' ') compact += c;
         if (named<QRadioButton>(p, "单选框手机号")->isChecked()) {
-            if (compact.size() <= 10) {
+            if (auto problem = CheckMobileNumber(text)) {
                 number->setFocus();
-                QMessageBox::information(&w, w.windowTitle(), U8("请输入正确的手机号码!"));
+                QMessageBox::information(&w, w.windowTitle(), q(problem->message));
                 return;
             }
             kind = NumberKind::Mobile;
@@ -760,7 +738,7 @@ std::string localOriginPage(MainWindow &w) {
     else if (std::string origin = w.state().mainDb->surnameOrigin(surname); !origin.empty())
         body = origin;
     else
-        body = G8("<p>没有找到“") + htmlEscape(surname) + G8("”姓的起源资料。</p>");
+        body = G8("<p>没有找到“") + naming::HtmlEscapeGbk(surname) + G8("”姓的起源资料。</p>");
     return simplePage(G8("姓氏起源"), body);
 }
 
@@ -807,11 +785,6 @@ void installFortuneTools(MainWindow &w) {
         {7, buildStarMatchPage}, {9, buildNumberPage},     {10, buildZodiacMatchPage}, {11, buildOriginPage}};
     for (const auto &[n, build] : pages)
         if (auto *p = toolPage(w, n)) w.fillWhenFirstShown(p, [&w, p, build = build] { build(w, p); });
-    if (auto *inner = w.findChild<QTabWidget *>(U8("高级选择夹2")))
-        QObject::connect(inner, &QTabWidget::currentChanged, inner, [&w](int index) {
-            if (index == 2)
-                if (auto *p = toolPage(w, 2)) fillBoyGirlLists(p);
-        });
 }
 
 } // namespace zudora::ui

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/workspace.h"
@@ -26,6 +28,25 @@ std::string readAll(const fs::path &p) {
     ss << f.rdbuf();
     return ss.str();
 }
+
+// Sets an environment variable for the life of the object, then restores it.
+class EnvVar {
+public:
+    EnvVar(const char *name, const std::string &value) : name_(name) {
+        if (const char *v = std::getenv(name)) old_ = v;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvVar() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    EnvVar(const EnvVar &) = delete;
+    EnvVar &operator=(const EnvVar &) = delete;
+
+private:
+    const char *name_;
+    std::optional<std::string> old_;
+};
 
 class Dictionary : public ::testing::Test {
 protected:
@@ -103,17 +124,84 @@ TEST_F(Dictionary, BlankInputWritesNothingAndDefaultFileIsReused) {
     EXPECT_TRUE(LookupCharacterPage(*db, "   ", dir / "blank.htm").empty());
     EXPECT_FALSE(fs::exists(dir / "blank.htm"));
 
-    // Two lookups in a row: the same temporary file, the second page replaces the first.
+    // Two lookups in a row: the same scratch file, the second page replaces the first.
     fs::path first = LookupCharacterPage(*db, G("涵"));
     fs::path second = LookupCharacterPage(*db, G("龘"));
     EXPECT_EQ(first, DefaultCharacterPageFile());
     EXPECT_EQ(second, first);
     EXPECT_NE(gbk::toUtf8(readAll(second)).find("龘"), std::string::npos);
+    // It lies in a folder only this user can enter, never loose in the shared
+    // temporary folder.
+    struct stat st {};
+    ASSERT_EQ(::lstat(first.parent_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_NE(first.parent_path(), fs::temp_directory_path());
 
     // An unwritable result path: no page, and why.
     std::string error;
     EXPECT_TRUE(LookupCharacterPage(*db, G("涵"), dir / "missing" / "p.htm", &error).empty());
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Dictionary, PageBytesWithoutAFile) {
+    EXPECT_EQ(CharacterPage(*db, ""), "");
+    EXPECT_EQ(CharacterPage(*db, "  "), "");
+    EXPECT_EQ(gbk::toUtf8(CharacterPage(*db, G(" 涵"))), "<html><b>涵</b><br>拼音：hán\r\n包容；沉浸</html>");
+    EXPECT_EQ(CharacterPage(*db, G("龘")), MissingCharacterPage(G("龘")));
+    // An online source that answers with nothing is no page.
+    SetOnlineCharacterPage([](const std::string &) -> std::optional<std::string> { return std::string(); });
+    EXPECT_EQ(CharacterPage(*db, G("龘")), MissingCharacterPage(G("龘")));
+}
+
+TEST_F(Dictionary, PlantedLinkAtThePageIsReplacedNotFollowed) {
+    // Someone else's link where the page goes, to a file of ours or to a name
+    // that does not exist yet: the page takes the link's place, the file it
+    // points to is neither written nor created.
+    struct Case { const char *name; bool targetExists; } cases[] = {{"to a file", true}, {"dangling", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path victim = dir / "victim.txt", page = dir / "p.htm";
+        fs::remove(victim);
+        fs::remove(page);
+        if (c.targetExists) std::ofstream(victim, std::ios::binary) << "keep";
+        fs::create_symlink(victim, page);
+        std::string error;
+        ASSERT_EQ(LookupCharacterPage(*db, G("涵"), page, &error), page) << error;
+        EXPECT_FALSE(fs::is_symlink(page));
+        EXPECT_EQ(readAll(page), CharacterPage(*db, G("涵")));
+        EXPECT_EQ(fs::exists(victim), c.targetExists);
+        if (c.targetExists) EXPECT_EQ(readAll(victim), "keep");
+    }
+}
+
+TEST_F(Dictionary, DefaultPageRefusesAPlantedScratchFolder) {
+    // The cache folder is a link to someone else's folder and the temporary
+    // folder holds a planted link under the fallback's name: there is no
+    // private folder, so nothing is written anywhere and the reason is given.
+    const fs::path victim = dir / "victim";
+    fs::create_directories(victim);
+    fs::create_directories(dir / "cache");
+    fs::create_directory_symlink(victim, dir / "cache" / "zudora");
+    fs::create_directories(dir / "tmp");
+    fs::create_directory_symlink(victim, dir / "tmp" / ("zudora-cli-" + std::to_string(::geteuid())));
+    EnvVar cache("XDG_CACHE_HOME", (dir / "cache").string());
+    EnvVar tmp("TMPDIR", (dir / "tmp").string());
+    std::string error;
+    EXPECT_TRUE(DefaultCharacterPageFile(&error).empty());
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_TRUE(LookupCharacterPage(*db, G("涵"), {}, &error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_empty(victim));
+
+    // A private cache folder of its own: the page goes there.
+    fs::remove(dir / "cache" / "zudora");
+    const fs::path page = LookupCharacterPage(*db, G("涵"), {}, &error);
+    EXPECT_EQ(page, dir / "cache" / "zudora" / "temp单字.htm") << error;
+    EXPECT_EQ(readAll(page), CharacterPage(*db, G("涵")));
+    EXPECT_TRUE(fs::is_empty(victim));
 }
 
 TEST(DictionaryData, ShippedTableExplainsHan) {

@@ -218,6 +218,32 @@ TEST(FortuneQueriesTest, BirthChartChecksAndFormValues) {
     EXPECT_NE(body.find("nian=%32%30%31%32%26%78%3D%31&"), std::string::npos);
 }
 
+TEST(FortuneQueriesTest, MobileNumberAndFingerprintChecks) {
+    // A mobile number needs more than ten characters once its blanks are gone.
+    struct Number { const char *number; bool ok; };
+    const Number numbers[] = {{"13912345678", true}, {"139 1234 5678", true}, {"1391234567", false},
+                              {"139 123 4567", false}, {"          ", false}, {"", false}};
+    for (const auto &c : numbers) {
+        auto p = CheckMobileNumber(G(c.number));
+        EXPECT_EQ(!p, c.ok) << '[' << c.number << ']';
+        if (p) {
+            EXPECT_EQ(U(p->message), "请输入正确的手机号码!");
+            EXPECT_STREQ(p->focus, "编辑框分析号码");
+        }
+    }
+    // A fingerprint code needs five letters at least.
+    struct Code { const char *code; bool ok; };
+    const Code codes[] = {{"xoxox", true}, {"xoxoxo", true}, {"xoxo", false}, {"", false}};
+    for (const auto &c : codes) {
+        auto p = CheckFingerprintCode(G(c.code));
+        EXPECT_EQ(!p, c.ok) << '[' << c.code << ']';
+        if (p) {
+            EXPECT_EQ(U(p->message), "指纹代码出错，请输入5个x或o的字母");
+            EXPECT_STREQ(p->focus, "编辑框指纹代码");
+        }
+    }
+}
+
 TEST(FortuneQueriesTest, DictionaryFallback) {
     const std::string answer = "<HTML><HEAD><title>x</title><script>evil()</script>\r\n<meta name=\"robots\" content=\"all\">"
                                "<body>nav<DIV id=tagContent>" + G("中：正中") +

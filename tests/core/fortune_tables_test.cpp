@@ -6,6 +6,7 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "calendar/birth_chart.h"
 #include "lookups/fortune_tables.h"
 #include "lookups/ganzhi_relations.h"
 #include "lookups/offline_fortune.h"
@@ -54,11 +55,15 @@ TEST(FortuneTablesTest, ConceptionAdvice) {
             EXPECT_EQ(girl.nextYear, ConceptionMonthsFor(std::to_string(age + 1), G("小公主"))->thisYear);
         }
         // Read the other way, every month gives the child whose list holds it.
+        static const char *const monthNames[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
+                                                   "七月", "八月", "九月", "十月", "十一月", "十二月"};
         for (int m = 1; m <= 12; ++m) {
             auto child = ChildOfConceptionMonth(age, m);
-            ASSERT_TRUE(child);
-            const auto &list = *child == G("小王子") ? b : g;
-            EXPECT_EQ(list.size(), words((*child == G("小王子") ? boy : girl).thisYear).size());
+            ASSERT_TRUE(child) << m;
+            const bool boyList = *child == G("小王子");
+            EXPECT_TRUE(boyList || *child == G("小公主")) << m;
+            EXPECT_EQ((boyList ? b : g).count(G(monthNames[m - 1])), 1u) << m;
+            EXPECT_EQ((boyList ? g : b).count(G(monthNames[m - 1])), 0u) << m;
         }
     }
     EXPECT_EQ(U(*ChildOfConceptionMonth(18, 1)), "小公主");
@@ -74,7 +79,12 @@ TEST(FortuneTablesTest, StarSigns) {
         {4, 20, 1, "白羊座", "Aries"},      {4, 21, 2, "金牛座", "Taurus"},     {12, 31, 10, "魔蝎座", "Capricorn"},
         {1, 1, 10, "魔蝎座", "Capricorn"},  {2, 19, 12, "双鱼座", "Pisces"},    {6, 21, 3, "双子座", "Gemini"},
         {6, 22, 4, "巨蟹座", "Cancer"},     {9, 23, 7, "天平座", "Libra"},      {1, 20, 11, "水瓶座", "Aquarius"},
-        {13, 1, 0, "", ""},                 {0, 0, 0, "", ""},
+        {2, 29, 12, "双鱼座", "Pisces"},
+        // Days no month has.
+        {13, 1, 0, "", ""},                 {0, 0, 0, "", ""},                  {0, 1, 0, "", ""},
+        {1, 0, 0, "", ""},                  {1, 32, 0, "", ""},                 {2, 30, 0, "", ""},
+        {2, 31, 0, "", ""},                 {4, 31, 0, "", ""},                 {6, 31, 0, "", ""},
+        {9, 31, 0, "", ""},                 {11, 31, 0, "", ""},                {-3, 21, 0, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.month) + "-" + std::to_string(c.day));
@@ -83,12 +93,72 @@ TEST(FortuneTablesTest, StarSigns) {
         EXPECT_EQ(U(s.chinese), c.chinese);
         EXPECT_EQ(s.english, c.english);
     }
-    // Every real day of the year has a sign.
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d) EXPECT_NE(StarSignOf(m, d).number, 0) << m << "-" << d;
+    // Every sign's first and last day; the day before the first belongs to the
+    // sign before it.
+    struct Range { int number, fromMonth, fromDay, toMonth, toDay; };
+    const Range ranges[] = {{1, 3, 21, 4, 20},   {2, 4, 21, 5, 20},   {3, 5, 21, 6, 21},  {4, 6, 22, 7, 22},
+                            {5, 7, 23, 8, 22},   {6, 8, 23, 9, 22},   {7, 9, 23, 10, 22}, {8, 10, 23, 11, 21},
+                            {9, 11, 22, 12, 21}, {10, 12, 22, 1, 19}, {11, 1, 20, 2, 18}, {12, 2, 19, 3, 20}};
+    for (const auto &r : ranges) {
+        SCOPED_TRACE(r.number);
+        EXPECT_EQ(StarSignOf(r.fromMonth, r.fromDay).number, r.number);
+        EXPECT_EQ(StarSignOf(r.toMonth, r.toDay).number, r.number);
+        EXPECT_EQ(StarSignOf(r.fromMonth, r.fromDay - 1).number, r.number == 1 ? 12 : r.number - 1);
+    }
+    // Walking through the year (with 29 February), every real day has a sign,
+    // the day after a month's last has none, and the sign only ever steps to
+    // the next one: twelve steps in all.
+    const int length[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int steps = 0, last = StarSignOf(12, 31).number;
+    for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= length[m - 1]; ++d) {
+            const int n = StarSignOf(m, d).number;
+            ASSERT_NE(n, 0) << m << "-" << d;
+            if (n != last) {
+                EXPECT_EQ(n, last % 12 + 1) << m << "-" << d;
+                ++steps;
+            }
+            last = n;
+        }
+        EXPECT_EQ(StarSignOf(m, length[m - 1] + 1).number, 0) << m;
+    }
+    EXPECT_EQ(steps, 12);
+    // By number, in the table's order.
+    for (int n = 1; n <= 12; ++n) {
+        const StarSign a = StarSignAt(n);
+        EXPECT_EQ(a.number, n);
+        EXPECT_EQ(StarSignNamed(a.english).chinese, a.chinese);
+        EXPECT_EQ(StarSignNamed(a.chinese).number, n);
+    }
+    EXPECT_EQ(U(StarSignAt(1).chinese), "白羊座");
+    EXPECT_EQ(StarSignAt(12).english, "Pisces");
+    EXPECT_EQ(StarSignAt(0).number, 0);
+    EXPECT_EQ(StarSignAt(13).number, 0);
     EXPECT_EQ(StarSignNamed(G("魔蝎座")).english, "Capricorn");
     EXPECT_EQ(StarSignNamed("Leo").number, 5);
     EXPECT_EQ(StarSignNamed(G("摩羯座")).number, 0);
+}
+
+TEST(FortuneTablesTest, StemBranchAnimalAndElementNames) {
+    std::string stems, branches, animals, elems;
+    for (int i = 0; i < 10; ++i) stems += U(StemName(i));
+    for (int i = 0; i < 12; ++i) branches += U(BranchName(i)), animals += U(AnimalName(i));
+    for (Elem e : {Elem::Wood, Elem::Fire, Elem::Earth, Elem::Metal, Elem::Water}) elems += U(ElemName(e));
+    EXPECT_EQ(stems, "甲乙丙丁戊己庚辛壬癸");
+    EXPECT_EQ(branches, "子丑寅卯辰巳午未申酉戌亥");
+    EXPECT_EQ(animals, "鼠牛虎兔龙蛇马羊猴鸡狗猪");
+    EXPECT_EQ(elems, "木火土金水");
+    // Out-of-range numbers wrap round.
+    EXPECT_EQ(U(StemName(-1)), "癸");
+    EXPECT_EQ(U(StemName(10)), "甲");
+    EXPECT_EQ(U(BranchName(-1)), "亥");
+    EXPECT_EQ(U(AnimalName(12)), "鼠");
+    // An animal or its branch gives the branch's number.
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(BranchOfAnimal(AnimalName(i)), i);
+        EXPECT_EQ(BranchOfAnimal(BranchName(i)), i);
+    }
+    EXPECT_EQ(BranchOfAnimal(""), -1);
 }
 
 TEST(FortuneTablesTest, BranchRelations) {
@@ -132,6 +202,28 @@ TEST(FortuneTablesTest, OfflineMatchesNameTheirRelations) {
     EXPECT_NE(U(OfflineBoyGirl("18", "1")).find("小公主"), std::string::npos);
     EXPECT_EQ(OfflineBoyGirl("17", "1"), "");
     EXPECT_EQ(OfflineBoyGirl("18", "01"), "");
+}
+
+TEST(FortuneTablesTest, OfflineBirthChartCountsAndEscapes) {
+    // The five counts in the chart's order, each under its own element; the
+    // typed texts escaped.
+    const BirthChartQuery q{G("<b>"), G("明"), G("男&"), "2012", "05", "12", "08", "30"};
+    const auto html = OfflineBirthChartHtml(q, "88");
+    ASSERT_TRUE(html);
+    const std::string h = U(*html);
+    const cal::BirthChartReport r = cal::BuildBirthChart("2012", "05", "12", "08");
+    ASSERT_TRUE(r.ok);
+    std::string counts = "五行个数：";
+    const char *names[5] = {"金", "木", "水", "火", "土"};
+    for (int i = 0; i < 5; ++i) counts += names[i] + std::to_string(r.counts[i]) + (i < 4 ? "　" : "");
+    EXPECT_NE(h.find(counts + "</p>"), std::string::npos) << h;
+    EXPECT_NE(h.find("<h3>&lt;b&gt;明 "), std::string::npos) << h;
+    EXPECT_NE(h.find("性别：男&amp;"), std::string::npos) << h;
+    EXPECT_EQ(h.find("<b>明"), std::string::npos) << h;
+
+    std::string why;
+    EXPECT_FALSE(OfflineBirthChartHtml({G("王"), G("明"), G("男"), "2012", "02", "30", "08", "00"}, "88", &why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(FortuneTablesTest, NumberLuckByTheLastFourDigits) {

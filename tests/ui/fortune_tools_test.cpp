@@ -165,6 +165,15 @@ private slots:
         shot("tools_zodiac_match.png");
 
         tool(7);
+        // Both lists hold the twelve signs in the table's order.
+        const QStringList signs = QString("白羊座 金牛座 双子座 巨蟹座 狮子座 处女座 天平座 天蝎座 射手座 魔蝎座 水瓶座 双鱼座")
+                                      .split(' ');
+        for (const char *name : {"组合框星座", "组合框星座1"}) {
+            auto *box = find<QComboBox>(name);
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+            QCOMPARE(items, signs);
+        }
         find<QComboBox>("组合框星座")->setCurrentText("白羊座");
         find<QComboBox>("组合框星座1")->setCurrentText("狮子座");
         click("按钮查看星座配对");
@@ -226,12 +235,14 @@ private slots:
         QCOMPARE(find<QComboBox>("组合框生男生女岁数1")->count(), 28);
         QCOMPARE(find<QComboBox>("组合框生男生女月")->count(), 12);
         QCOMPARE(find<QComboBox>("组合框生男生女岁数1")->itemText(0), QString("18"));
+        QCOMPARE(find<QComboBox>("组合框生男生女月")->itemText(11), QString("12"));
     }
 
     void starSignOfTheScoreDate() {
         w->showPage(3);
         struct Case { const char *month, *day, *chinese, *english, *tag; } cases[] = {
-            {"04", "21", "金牛座", "Taurus", "2"}, {"06", "21", "双子座", "Gemini", "3"}, {"12", "31", "魔蝎座", "Capricorn", "10"}};
+            {"04", "21", "金牛座", "Taurus", "2"}, {"06", "21", "双子座", "Gemini", "3"}, {"12", "31", "魔蝎座", "Capricorn", "10"},
+            {"02", "29", "双鱼座", "Pisces", "12"}, {"02", "30", "", "", "0"}, {"04", "31", "", "", "0"}};
         for (const auto &c : cases) {
             find<QComboBox>("组合框名字评分月")->setCurrentText(c.month);
             find<QComboBox>("组合框名字评分日")->setCurrentText(c.day);
