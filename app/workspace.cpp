@@ -10,7 +10,10 @@
 #include "base/atomic_file.h"
 #include "base/packed_bytes.h"
 #include "base/paths.h"
+#include "favorites/favorites.h"
+#include "store/favorites_db.h"
 #include "store/schema.h"
+#include "store/sqlite.h"
 #include "store/workspace_checks.h"
 
 namespace fs = std::filesystem;
@@ -27,11 +30,12 @@ std::string readAll(const fs::path &p) {
 
 bool writeAll(const fs::path &p, const std::string &bytes) { return writeFileAtomically(p, bytes, nullptr, false); }
 
-const char *kFavoritesFolder = "自选列表";
-
 // Before a reset: moves the favorites of `workspace` (the old data.dll, when
 // it holds any, and the folder of their pages) into a backup folder beside
-// it. Returns that folder, or empty when there was nothing to keep.
+// it. Returns that folder, or empty when there was nothing to keep. The rows
+// are counted through a bare connection: a reset is what start-up advises
+// when the reference tables are damaged, and MainDb::open refuses exactly
+// such a database. Rows that cannot even be counted are kept too.
 fs::path keepFavorites(const fs::path &workspace, int n) {
     std::error_code ec;
     const fs::path backup =
@@ -39,8 +43,13 @@ fs::path keepFavorites(const fs::path &workspace, int n) {
     bool kept = false;
     const fs::path db = workspace / "data" / "data.dll";
     bool hasRows = false;
-    if (auto old = store::MainDb::open(db)) hasRows = !store::allFavorites(*old).empty();
-    const fs::path pages = workspace / "data" / kFavoritesFolder;
+    if (fs::is_regular_file(db, ec))
+        if (auto c = store::Connection::open(db, false)) {
+            const std::optional<long long> rows = store::favoriteRowCount(*c);
+            hasRows = !rows || *rows > 0;
+        }
+    const fs::path pages = favorites::FavoritesFolder(workspace / "data");
+    const fs::path keptPages = favorites::FavoritesFolder(backup);
     if (hasRows || fs::is_directory(pages, ec)) {
         fs::create_directories(backup, ec);
         if (hasRows) {
@@ -48,7 +57,7 @@ fs::path keepFavorites(const fs::path &workspace, int n) {
             kept = kept || !ec;
         }
         if (fs::is_directory(pages, ec)) {
-            fs::rename(pages, backup / kFavoritesFolder, ec);
+            fs::rename(pages, keptPages, ec);
             kept = kept || !ec;
         }
     }
@@ -62,16 +71,20 @@ std::string restoreFavorites(const fs::path &backup, const fs::path &workspace) 
     std::error_code ec;
     bool ok = true;
     if (fs::exists(backup / "data.dll", ec)) {
-        auto old = store::MainDb::open(backup / "data.dll");
+        auto old = store::Connection::open(backup / "data.dll", false);
         auto db = store::MainDb::open(workspace / "data" / "data.dll");
         ok = old && db;
-        if (ok)
-            for (const auto &r : store::allFavorites(*old)) ok = ok && db->addFavorite(r.name, r.file);
+        if (ok) {
+            bool complete = false;
+            for (const auto &r : store::allFavorites(*old, &complete)) ok = ok && db->addFavorite(r.name, r.file);
+            ok = ok && complete;
+        }
     }
-    if (fs::is_directory(backup / kFavoritesFolder, ec)) {
-        const fs::path target = workspace / "data" / kFavoritesFolder;
+    const fs::path keptPages = favorites::FavoritesFolder(backup);
+    if (fs::is_directory(keptPages, ec)) {
+        const fs::path target = favorites::FavoritesFolder(workspace / "data");
         fs::remove_all(target, ec);
-        fs::rename(backup / kFavoritesFolder, target, ec);
+        fs::rename(keptPages, target, ec);
         ok = ok && !ec;
     }
     if (!ok) return "自选列表未能全部移入新的工作区，原来的名字与页面保存在 " + backup.string() + "。";
@@ -106,6 +119,16 @@ fs::path WorkspaceOptions::fallbackWorkspace() const {
     return fallbackBase / ("zudora-" + std::to_string(geteuid()));
 }
 
+fs::path existingWorkspace(const WorkspaceOptions &opt) {
+    std::error_code ec;
+    const fs::path primary = opt.primaryWorkspace(), fallback = opt.fallbackWorkspace();
+    if (!primary.empty() && fs::is_directory(primary / "data", ec)) return primary;
+    // The fallback lies in the shared temporary folder: only a private one is trusted.
+    if (!fallback.empty() && ensurePrivateDir(fallback, nullptr, false) && fs::is_directory(fallback / "data", ec))
+        return fallback;
+    return {};
+}
+
 bool isWorkspaceFolder(const fs::path &dir) {
     std::error_code ec;
     if (dir.empty() || fs::is_symlink(dir, ec) || !fs::is_directory(dir, ec)) return false;
@@ -135,8 +158,8 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
     const fs::path marker = opt.programDir / "run.ini";
     std::string problem;
     std::vector<fs::path> kept;
-    if (opt.reset || fs::exists(marker, ec)) {
-        fs::remove(marker, ec);
+    if (opt.reset || (!opt.ignoreResetMarker && fs::exists(marker, ec))) {
+        if (!opt.ignoreResetMarker) fs::remove(marker, ec);
         // Only folders this program made are deleted; the favorites move on.
         for (const fs::path &w : {primary, fallback}) {
             if (!isWorkspaceFolder(w) || (w == fallback && !ensurePrivateDir(w, nullptr, false))) continue;
@@ -252,14 +275,8 @@ std::string workspaceResetWarning(const WorkspaceOptions &opt) {
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;
-    for (const fs::path &w : {opt.primaryWorkspace(), opt.fallbackWorkspace()}) {
-        if (w.empty()) continue;
-        // The fallback lies in the shared temporary folder: only a private one is trusted.
-        if (w == opt.fallbackWorkspace() && !ensurePrivateDir(w, nullptr, false)) continue;
-        fs::path f = w / "data" / "data.dll";
-        if (fs::exists(f, ec))
-            if (auto db = store::MainDb::open(f)) return db;
-    }
+    if (const fs::path w = existingWorkspace(opt); !w.empty() && fs::exists(w / "data" / "data.dll", ec))
+        if (auto db = store::MainDb::open(w / "data" / "data.dll")) return db;
     // No workspace yet: a private copy of the carried image, made once per version.
     const fs::path dir = toolCacheDir(error);
     if (dir.empty()) return nullptr;

@@ -16,6 +16,9 @@ struct WorkspaceOptions {
     std::filesystem::path programDir;    // holds the run.ini reset marker
     std::filesystem::path carriedDir;    // data.pak and 姓氏起源.htm as the build staged them
     bool reset = false;                  // --reset-workspace
+    // The command-line tools make a workspace as the workbench would but
+    // leave its reset marker (run.ini) for the workbench to act on.
+    bool ignoreResetMarker = false;
 
     static WorkspaceOptions defaults();
 
@@ -27,6 +30,12 @@ struct WorkspaceOptions {
     // fallback is per user and used only while ensurePrivateDir() accepts it.
     std::filesystem::path fallbackWorkspace() const;
 };
+
+// The workspace a start has set up, for the command-line tools: the primary
+// when it holds a data folder, else the fallback when it holds one and
+// ensurePrivateDir() accepts it (a folder someone else planted in the shared
+// temporary folder is never taken). Empty when there is none yet.
+std::filesystem::path existingWorkspace(const WorkspaceOptions &opt);
 
 // Name of the file that marks a folder as a workspace this program made; a
 // reset deletes only folders that carry it (or the files of a workspace made

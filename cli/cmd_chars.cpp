@@ -36,13 +36,8 @@ int run(const cli::Args &args) {
         return 2;
     }
     const CharTables &t = CharTables::standard();
-    // One entry per character: two bytes from a lead byte >= 0x80, else one byte.
-    std::vector<std::string> chars;
-    for (std::size_t p = 0; p < text->size();) {
-        std::size_t w = static_cast<unsigned char>((*text)[p]) >= 0x80 ? std::min<std::size_t>(2, text->size() - p) : 1;
-        chars.push_back(text->substr(p, w));
-        p += w;
-    }
+    // One entry per character as GBK splits them (0x80 and 0xFF are units of their own).
+    const std::vector<std::string> chars = gbk::chars(*text);
     const bool json = cli::hasFlag(args, "--json");
     std::string out = json ? "[" : "";
     for (std::size_t i = 0; i < chars.size(); ++i) {

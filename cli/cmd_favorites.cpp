@@ -1,7 +1,6 @@
 // `zudora favorites list|add|remove|clear`: the favorites list of the
 // workspace, the same rows of data.dll and page files the workbench uses.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/app_state.h"
@@ -27,21 +26,17 @@ int fail(int code, const std::string &message) {
     return code;
 }
 
-// The workbench's workspace: the first base whose data.dll exists. With
-// `create`, one is made as the workbench makes it at its first start (the
-// workbench's reset marker is left for the workbench).
+// The workbench's workspace (existingWorkspace) when its data.dll exists.
+// With `create`, one is made as the workbench makes it at its first start
+// (the workbench's reset marker is left for the workbench).
 fs::path findWorkspace(bool create) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;
-    for (auto base : {opt.primaryBase, opt.fallbackBase})
-        if (!base.empty() && fs::exists(base / "zudora" / "data" / "data.dll", ec)) return base / "zudora";
+    if (fs::path ws = existingWorkspace(opt); !ws.empty() && fs::exists(ws / "data" / "data.dll", ec)) return ws;
     if (!create) return {};
-    std::string templ = (fs::temp_directory_path(ec) / "zudora-fav-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) return {};
-    opt.programDir = templ;
+    opt.ignoreResetMarker = true;
     AppState state;
     prepareWorkspaceFiles(state, opt);
-    fs::remove_all(templ, ec);
     return fs::exists(state.mainDbPath(), ec) ? state.workspace : fs::path();
 }
 

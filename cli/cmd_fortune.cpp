@@ -85,7 +85,10 @@ int run(const cli::Args &args) {
     }
     auto need = [&](std::size_t n) { return in.size() == n; };
 
-    ServiceSettings s = LoadServiceSettings(WorkspaceOptions::defaults().primaryBase / "zudora" / "data" / "zudora.ini");
+    const std::filesystem::path workspace = existingWorkspace(WorkspaceOptions::defaults());
+    // Without a workspace there is no settings file, only the environment.
+    ServiceSettings s =
+        LoadServiceSettings(workspace.empty() ? std::filesystem::path() : workspace / "data" / "zudora.ini");
     static const std::map<std::string, Service> serviceOf = {
         {"bazi", Service::Fortune}, {"number", Service::Predict}, {"fingerprint", Service::Predict},
         {"boygirl", Service::Predict}, {"blood", Service::Match}, {"starsign", Service::Match},

@@ -1,5 +1,6 @@
 // `zudora score NAME [--surname S] [--json] [--html FILE]`: the five grids,
 // their grades and elements, the three talents and the score of a full name.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -30,17 +31,19 @@ int run(const cli::Args &args) {
         return 2;
     }
     // Only Chinese characters are scored: a letter, a digit or a sign (the
-    // euro sign is a single byte in GBK) has no strokes to count.
+    // euro sign is a single byte in GBK) has no strokes to count. gbk::chars
+    // makes a two-byte unit only from a lead byte 0x81-0xFE, so a letter
+    // never swallows the byte after it.
     auto allChinese = [](const std::string &g) {
-        for (const auto &c : SplitCharacters(g))
-            if (c.size() != 2) return false;
-        return !g.empty();
+        const std::vector<std::string> units = gbk::chars(g);
+        return !units.empty() &&
+               std::all_of(units.begin(), units.end(), [](const std::string &c) { return c.size() == 2; });
     };
     if (!allChinese(*name)) {
         std::fprintf(stderr, "姓名只能由汉字组成\n");
         return 2;
     }
-    const std::size_t count = SplitCharacters(*name).size();
+    const std::size_t count = gbk::charCount(*name);
     if (count < 2 || count > 4) {
         std::fprintf(stderr, "姓名须为二至四个字（含姓氏）\n");
         return 2;
@@ -48,7 +51,7 @@ int run(const cli::Args &args) {
     // Without --surname the first character is the surname.
     std::string surnameUtf8 = cli::option(args, "--surname");
     std::optional<std::string> surname =
-        surnameUtf8.empty() ? std::optional<std::string>(SplitCharacters(*name).front()) : gbk::fromUtf8(surnameUtf8, &err);
+        surnameUtf8.empty() ? std::optional<std::string>(gbk::chars(*name).front()) : gbk::fromUtf8(surnameUtf8, &err);
     if (!surname) {
         std::fprintf(stderr, "%s\n", err.c_str());
         return 2;

@@ -22,12 +22,7 @@ int run(const cli::Args &args) {
         return 0;
     }
     std::error_code ec;
-    fs::path ws;
-    for (const fs::path &w : {opt.primaryWorkspace(), opt.fallbackWorkspace()})
-        if (!w.empty() && fs::is_directory(w / "data", ec)) {
-            ws = w;
-            break;
-        }
+    const fs::path ws = existingWorkspace(opt);
     bool json = cli::hasFlag(args, "--json");
     if (ws.empty()) {
         if (json)

@@ -210,14 +210,8 @@ std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const s
 }
 
 AvoidList WorkspaceAvoidList() {
-    const auto opt = WorkspaceOptions::defaults();
-    std::error_code ec;
-    for (const auto &base : {opt.primaryBase, opt.fallbackBase}) {
-        const auto data = base / "zudora" / "data";
-        // The workspace in use is the first base that holds one.
-        if (std::filesystem::exists(data / "data.dll", ec)) return AvoidList::load(data);
-    }
-    return AvoidList::defaults();
+    const std::filesystem::path ws = existingWorkspace(WorkspaceOptions::defaults());
+    return ws.empty() ? AvoidList::defaults() : AvoidList::load(ws / "data");
 }
 
 } // namespace zudora::cli

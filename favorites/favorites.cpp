@@ -1,11 +1,11 @@
 #include "favorites/favorites.h"
 
-#include <cctype>
-#include <fstream>
-#include <unistd.h>
+#include <algorithm>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
 #include "naming/char_tables.h"
+#include "naming/sound.h"
 #include "store/favorites_db.h"
 #include "store/sqlite.h"
 
@@ -14,51 +14,18 @@ namespace fs = std::filesystem;
 namespace zudora::favorites {
 namespace {
 
-std::string withoutBlanks(std::string s) {
-    std::erase(s, ' ');
-    return s;
-}
-
-// The letter a toned pinyin vowel is written on (ü as v); 0 for anything else.
-char plainLetter(char32_t c) {
-    switch (c) {
-    case U'ā': case U'á': case U'ǎ': case U'à': return 'a';
-    case U'ē': case U'é': case U'ě': case U'è': case U'ê': return 'e';
-    case U'ī': case U'í': case U'ǐ': case U'ì': return 'i';
-    case U'ō': case U'ó': case U'ǒ': case U'ò': return 'o';
-    case U'ū': case U'ú': case U'ǔ': case U'ù': return 'u';
-    case U'ǖ': case U'ǘ': case U'ǚ': case U'ǜ': case U'ü': return 'v';
-    case U'ń': case U'ň': case U'ǹ': return 'n';
-    case U'ḿ': return 'm';
-    default: return 0;
-    }
-}
-
-// Pinyin text to plain ASCII: letters and digits kept, tone marks dropped,
-// each run of anything else one "-".
+// Pinyin text (syllables each followed by one blank) to plain ASCII: each
+// syllable's letters without tone marks (ü as v), each followed by "-"; a
+// unit without a reading adds nothing.
 std::string plainPinyin(const std::string &gbkPinyin) {
-    const std::string u = gbk::toUtf8(gbkPinyin);
     std::string out;
-    for (std::size_t i = 0; i < u.size();) {
-        const unsigned char b = static_cast<unsigned char>(u[i]);
-        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? b : b & (0x3F >> (len - 1));
-        for (std::size_t k = 1; k < len && i + k < u.size(); ++k) cp = (cp << 6) | (u[i + k] & 0x3F);
-        i += len;
-        char c = 0;
-        if (cp < 0x80 && std::isalnum(static_cast<int>(cp))) c = static_cast<char>(std::tolower(static_cast<int>(cp)));
-        else c = plainLetter(cp);
-        if (c) out += c;
-        else if (!out.empty() && out.back() != '-') out += '-';
+    for (std::size_t at = 0; at < gbkPinyin.size();) {
+        const std::size_t end = std::min(gbkPinyin.find(' ', at), gbkPinyin.size());
+        const std::string plain = naming::ParseSyllable(std::string_view(gbkPinyin).substr(at, end - at)).plain;
+        if (!plain.empty()) out += plain + '-';
+        at = end + 1;
     }
     return out;
-}
-
-bool writeFile(const fs::path &file, const std::string &bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -66,14 +33,13 @@ bool writeFile(const fs::path &file, const std::string &bytes) {
 fs::path FavoritesFolder(const fs::path &dataDir) { return dataDir / "自选列表"; }
 
 std::string FavoriteEntryName(const std::string &fullName, const std::string &surname) {
-    const std::string name = withoutBlanks(fullName);
-    return name + "_" + naming::PinyinText(name, withoutBlanks(surname));
+    const std::string name = gbk::withoutBlanks(fullName);
+    return name + "_" + naming::PinyinText(name, gbk::withoutBlanks(surname));
 }
 
 std::string FavoritePageFileName(const std::string &fullName, const std::string &surname) {
-    const std::string name = withoutBlanks(fullName);
-    std::string file = plainPinyin(naming::PinyinText(name, withoutBlanks(surname)));
-    if (!file.empty() && file.back() != '-') file += '-';
+    const std::string name = gbk::withoutBlanks(fullName);
+    std::string file = plainPinyin(naming::PinyinText(name, gbk::withoutBlanks(surname)));
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : name) {
         file += hex[c >> 4];
@@ -90,7 +56,7 @@ std::optional<fs::path> FavoritePagePath(const fs::path &dataDir, const std::str
 
 AddOutcome AddToFavorites(store::MainDb &db, const fs::path &dataDir, const naming::ScoreReportInput &report) {
     AddOutcome out;
-    const std::string name = withoutBlanks(report.fullName);
+    const std::string name = gbk::withoutBlanks(report.fullName);
     if (name.empty()) return out;
     out.entry = FavoriteEntryName(name, report.currentSurname);
     out.file = FavoritePageFileName(name, report.currentSurname);
@@ -110,24 +76,21 @@ AddOutcome AddToFavorites(store::MainDb &db, const fs::path &dataDir, const nami
                         : "无法写出评分页 " + (dataDir / "mzpf.htm").string();
         return out;
     }
-    // The copy goes in under a name of its own and replaces the page only
-    // once the row is stored: a refused row leaves the folder as it was.
+    // The copy goes in under a temporary name and replaces the page only once
+    // the row is stored: a refused row leaves the folder as it was (the
+    // AtomicFile removes its temporary file when it is not committed).
     const fs::path target = folder / out.file;
-    const fs::path part = folder / ("." + out.file + "." + std::to_string(::getpid()));
-    if (!writeFile(part, page.page)) {
-        fs::remove(part, ec);
+    AtomicFile copy(target);
+    if (!copy.write(page.page)) {
         out.error = "无法写入 " + target.string();
         return out;
     }
     std::string sqlError;
-    if (!store::insertFavorite(db, out.entry, out.file, &sqlError)) {
-        fs::remove(part, ec);
+    if (!db.addFavorite(out.entry, out.file, &sqlError)) {
         out.error = "数据库拒绝了这一行：" + sqlError;
         return out;
     }
-    fs::rename(part, target, ec);
-    if (ec) {
-        fs::remove(part, ec);
+    if (!copy.commit()) {
         out.error = "名字已存入，但评分页无法放入 " + target.string();
         return out;
     }
@@ -175,7 +138,7 @@ fs::path WriteBlankPage(const fs::path &dataDir) {
     std::error_code ec;
     fs::create_directories(FavoritesFolder(dataDir), ec);
     const fs::path blank = FavoritesFolder(dataDir) / "123.htm";
-    writeFile(blank, {});
+    writeFileAtomically(blank, {}, nullptr, false);
     return blank;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
 #include "base/shared_library.h"
 
@@ -15,11 +15,13 @@ namespace fs = std::filesystem;
 namespace zudora::favorites {
 namespace {
 
-bool writeBytes(const fs::path &file, const std::string &bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+// A list for the user to open elsewhere or pass on: written whole or not at
+// all, readable by others like any file the user saves (0644).
+bool writeExport(const fs::path &file, const std::string &bytes, std::string *error) {
+    AtomicFile out(file);
+    if (out.setMode(0644) && out.write(bytes) && out.commit()) return true;
+    if (error) *error = "无法写入文件：" + out.error();
+    return false;
 }
 
 std::string csvField(const std::string &s) {
@@ -127,27 +129,24 @@ bool WriteTable(const SheetTable &table, const fs::path &file, std::string *erro
         if (error) *error = "文件夹不存在：" + file.parent_path().string();
         return false;
     }
-    // Written beside the target and renamed over it: a failure never leaves a
-    // half-written file nor destroys the one that was there.
-    // The extension stays last: libxlsxwriter checks it.
-    const fs::path part = file.parent_path() / ("." + file.stem().string() + ".part" + std::to_string(::getpid()) +
-                                 file.extension().string());
-    bool ok = false;
+    // Every format is written beside the target and renamed over it: a
+    // failure never leaves a half-written file nor destroys the one that was
+    // there.
     switch (*format) {
     case TableFormat::Xls: {
         auto bytes = BuildXlsWorkbook(table, error, progress);
-        ok = bytes && writeBytes(part, *bytes);
-        if (bytes && !ok && error) *error = "无法写入文件：" + file.string();
-        break;
+        return bytes && writeExport(file, *bytes, error);
     }
-    case TableFormat::Xlsx: ok = writeXlsx(table, part, error, progress); break;
-    case TableFormat::Csv: {
+    case TableFormat::Csv:
         if (progress) progress(table.rows.size());
-        ok = writeBytes(part, CsvText(table));
-        if (!ok && error) *error = "无法写入文件：" + file.string();
-        break;
+        return writeExport(file, CsvText(table), error);
+    case TableFormat::Xlsx: break;
     }
-    }
+    // libxlsxwriter writes the file by name: its own temporary name beside
+    // the target, with the extension last (the library checks it).
+    const fs::path part = file.parent_path() / ("." + file.stem().string() + ".part" + std::to_string(::getpid()) +
+                                                file.extension().string());
+    bool ok = writeXlsx(table, part, error, progress);
     if (ok) {
         fs::rename(part, file, ec);
         if (ec) {

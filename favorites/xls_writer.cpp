@@ -219,8 +219,7 @@ std::string compoundFile(std::string &&stream) {
     return out;
 }
 
-} // namespace
-
+// UTF-8 to UTF-16 code units (invalid bytes become U+FFFD).
 std::u16string Utf16OfUtf8(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
@@ -258,6 +257,8 @@ std::u16string Utf16OfUtf8(std::string_view s) {
     }
     return out;
 }
+
+} // namespace
 
 std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string *error,
                                             const ExportProgress &progress) {

@@ -30,7 +30,4 @@ inline constexpr std::size_t kXlsMaxColumns = 256;
 std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string *error = nullptr,
                                             const ExportProgress &progress = {});
 
-// UTF-8 to UTF-16 code units (invalid bytes become U+FFFD).
-std::u16string Utf16OfUtf8(std::string_view utf8);
-
 } // namespace zudora::favorites

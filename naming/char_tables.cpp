@@ -146,9 +146,7 @@ std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src)
 
 void CharTables::addSurnameReading(std::string surname, std::vector<std::string> syllables) {
     // One syllable per character, or the line is not used.
-    std::size_t chars = 0;
-    for (std::size_t p = 0; p < surname.size(); p += unitWidth(surname, p)) ++chars;
-    if (surname.empty() || chars != syllables.size()) return;
+    if (surname.empty() || gbk::charCount(surname) != syllables.size()) return;
     auto it = std::lower_bound(surnameReadings_.begin(), surnameReadings_.end(), surname,
                                [](const auto &e, const std::string &k) { return e.first < k; });
     if (it != surnameReadings_.end() && it->first == surname) return;   // the first line wins
@@ -416,13 +414,6 @@ std::vector<std::string> CharTables::allReadings(std::string_view ch) const {
 }
 
 namespace {
-// The characters of a name for reading: two bytes from a lead byte >= 0x80, else one byte.
-std::vector<std::string_view> readingUnits(std::string_view name) {
-    std::vector<std::string_view> out;
-    for (std::size_t p = 0; p < name.size(); p += unitWidth(name, p)) out.push_back(name.substr(p, unitWidth(name, p)));
-    return out;
-}
-
 std::string firstReading(std::string_view unit, const CharTables &t) {
     if (auto r = t.reading(unit)) return *r;
     return t.fallbackReading(unit);
@@ -430,7 +421,7 @@ std::string firstReading(std::string_view unit, const CharTables &t) {
 } // namespace
 
 std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars, const CharTables &t) {
-    const std::vector<std::string_view> units = readingUnits(name);
+    const std::vector<std::string> units = gbk::chars(name);
     surnameChars = std::min(surnameChars, units.size());
     std::vector<std::string> out;
     out.reserve(units.size());
@@ -463,7 +454,7 @@ std::string PinyinText(std::string_view name, const CharTables &t) { return Piny
 
 std::string PinyinText(std::string_view name, std::string_view surname, const CharTables &t) {
     if (surname.empty() || name.substr(0, surname.size()) != surname) return PinyinText(name, 0, t);
-    return PinyinText(name, readingUnits(surname).size(), t);
+    return PinyinText(name, gbk::charCount(surname), t);
 }
 
 FiveElement ElementCodeOfNumber(int n) {

@@ -145,8 +145,8 @@ std::string TraditionalOf(std::string_view text, const CharTables &t = CharTable
 std::string ElementText(std::string_view name, const CharTables &t = CharTables::standard());    // 水-木-火
 std::string StrokeText(std::string_view name, const CharTables &t = CharTables::standard());     // 4-4-13
 std::string KangxiStrokeText(std::string_view name, const CharTables &t = CharTables::standard()); // 4-21-20
-// First reading of every character, each followed by one blank. A character is two bytes
-// from a lead byte >= 0x80; a single-byte unit (Latin letter, digit, blank) has no reading
+// First reading of every character, each followed by one blank. Characters are split as
+// gbk::chars splits them; a single-byte unit (Latin letter, digit, blank) has no reading
 // and gives an empty syllable.
 std::string PinyinText(std::string_view name, const CharTables &t = CharTables::standard());
 

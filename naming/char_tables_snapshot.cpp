@@ -13,13 +13,14 @@
 //            i64 number and a string.
 #include "naming/char_tables.h"
 
+#include "base/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <type_traits>
 
 namespace fs = std::filesystem;
@@ -233,16 +234,11 @@ bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) 
     const std::uint64_t size = w.out.size();
     std::memcpy(w.out.data() + 16, &size, 8);
 
-    // Written aside and renamed into place: a reader never sees half a file.
-    fs::path part = file;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
-        if (!out) return false;
-    }
-    fs::rename(part, file, ec);
-    return !ec;
+    // Written under a temporary name of its own and renamed into place: a
+    // reader never sees half a file, and two builds writing at once never
+    // share a temporary file. The tables are public data (0644).
+    AtomicFile out(file);
+    return out.setMode(0644) && out.write(w.out) && out.commit();
 }
 
 std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file) {

@@ -406,15 +406,4 @@ bool HasUnfortunateHomophone(std::string_view gbkFullName, std::string_view gbkS
     return AnalyseSound(gbkFullName, gbkSurname).hasUnfortunate();
 }
 
-bool HasUnfortunateHomophone(std::string_view gbkFullName) {
-    std::string name;
-    for (char c : gbkFullName)
-        if (c != ' ') name.push_back(c);
-    const std::vector<std::string> chars = SplitCharacters(name);
-    if (chars.empty()) return false;
-    std::string surname = chars[0];
-    if (chars.size() > 2 && CharTables::standard().surnameReading(chars[0] + chars[1])) surname += chars[1];
-    return AnalyseSound(name, surname).hasUnfortunate();
-}
-
 } // namespace zudora::naming

@@ -103,8 +103,4 @@ SoundAnalysis AnalyseSound(std::string_view gbkFullName, std::string_view gbkSur
 // True when the full name sounds like an unfortunate word (an audible match above): the
 // test behind the screening option that drops such names.
 bool HasUnfortunateHomophone(std::string_view gbkFullName, std::string_view gbkSurname);
-// The same for a name alone: its first two characters are the surname when the surname table
-// lists them as one (尉迟, 万俟), else its first character.
-bool HasUnfortunateHomophone(std::string_view gbkFullName);
-
 } // namespace zudora::naming

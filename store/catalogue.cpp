@@ -12,12 +12,6 @@ namespace {
 std::string u8(const std::string &gbkText) { return gbk::toUtf8(gbkText); }
 std::string g(const std::string &utf8Text) { return gbk::G(utf8Text); }
 
-std::vector<std::string> column(Statement st, const char *name) {
-    std::vector<std::string> out;
-    while (st.next()) out.push_back(g(st.text(name)));
-    return out;
-}
-
 ScRow readSc(const Statement &st) {
     return {g(st.text("title")), g(st.text("yy")), g(st.text("jx")), g(st.text("content")), g(st.text("jcy")),
             g(st.text("jx1")),   g(st.text("cgy")), g(st.text("jx2")), g(st.text("rjgx")),   g(st.text("jx3")),
@@ -26,10 +20,6 @@ ScRow readSc(const Statement &st) {
 
 N81Row readN81(const Statement &st) {
     return {g(st.text("num")), g(st.text("yy")), g(st.text("jx")), g(st.text("as")), g(st.text("content"))};
-}
-
-PoemRow readPoem(const Statement &st) {
-    return {st.integer("ID"), g(st.text("朝代")), g(st.text("诗人")), g(st.text("诗名")), g(st.text("诗句"))};
 }
 
 std::string removeSpaces(std::string s) {
@@ -125,18 +115,11 @@ std::vector<N81Row> MainDb::allN81() {
     return out;
 }
 
-bool MainDb::addFavorite(const std::string &name, const std::string &file) {
-    return db_->prepare("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)").bind(1, u8(name)).bind(2, u8(file)).run();
-}
-
-std::vector<std::string> MainDb::favoriteNames() {
-    return column(db_->prepare("SELECT DISTINCT 名字 FROM 自选列表"), "名字");
-}
-
-std::vector<std::string> MainDb::favoriteNamesLike(const std::string &text) {
-    auto st = db_->prepare("SELECT DISTINCT 名字 FROM 自选列表 WHERE 名字 LIKE ? ESCAPE '\\'");
-    st.bind(1, "%" + escapeLike(u8(text)) + "%");
-    return column(std::move(st), "名字");
+bool MainDb::addFavorite(const std::string &name, const std::string &file, std::string *error) {
+    if (db_->prepare("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)").bind(1, u8(name)).bind(2, u8(file)).run())
+        return true;
+    if (error) *error = db_->lastError();
+    return false;
 }
 
 std::optional<FavoriteRow> MainDb::favoriteByName(const std::string &name) {
@@ -151,36 +134,6 @@ bool MainDb::deleteFavorite(const std::string &name) {
 }
 
 bool MainDb::deleteAllFavorites() { return db_->prepare("DELETE FROM 自选列表").run(); }
-
-std::vector<std::string> MainDb::poetsOfDynasty(const std::string &dynasty, bool like) {
-    auto st = db_->prepare(like ? "SELECT DISTINCT 诗人 FROM 诗词 WHERE 朝代 LIKE ? ESCAPE '\\'"
-                                : "SELECT DISTINCT 诗人 FROM 诗词 WHERE 朝代 = ?");
-    st.bind(1, like ? "%" + escapeLike(u8(dynasty)) + "%" : u8(dynasty));
-    return column(std::move(st), "诗人");
-}
-
-std::vector<std::string> MainDb::titlesOfPoet(const std::string &poet, bool like) {
-    auto st = db_->prepare(like ? "SELECT DISTINCT 诗名 FROM 诗词 WHERE 诗人 LIKE ? ESCAPE '\\'"
-                                : "SELECT DISTINCT 诗名 FROM 诗词 WHERE 诗人 = ?");
-    st.bind(1, like ? "%" + escapeLike(u8(poet)) + "%" : u8(poet));
-    return column(std::move(st), "诗名");
-}
-
-std::vector<PoemRow> MainDb::poemsByTitle(const std::string &title) {
-    std::vector<PoemRow> out;
-    auto st = db_->prepare("SELECT * FROM 诗词 WHERE 诗名 = ?");
-    st.bind(1, u8(title));
-    while (st.next()) out.push_back(readPoem(st));
-    return out;
-}
-
-std::vector<PoemRow> MainDb::poemsByTitleLike(const std::string &titlePrefix, const std::string &poet) {
-    std::vector<PoemRow> out;
-    auto st = db_->prepare("SELECT * FROM 诗词 WHERE 诗名 LIKE ? ESCAPE '\\' AND 诗人 LIKE ? ESCAPE '\\'");
-    st.bind(1, escapeLike(u8(titlePrefix)) + "%").bind(2, "%" + escapeLike(u8(poet)) + "%");
-    while (st.next()) out.push_back(readPoem(st));
-    return out;
-}
 
 std::optional<DictRow> MainDb::dictionaryEntry(const std::string &zi) {
     auto st = db_->prepare("SELECT * FROM 字典 WHERE zi = ?");

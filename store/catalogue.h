@@ -1,6 +1,8 @@
-// Every statement the program issues, one function each. Texts in and out are
-// GBK; values are always bound, never pasted into the statement text, so a
-// name holding an apostrophe, a quote or % is stored and found like any other.
+// The statements of the main and work databases, one function each (the poem
+// queries are in store/poems_db.h, the favorites list's in
+// store/favorites_db.h). Texts in and out are GBK; values are always bound,
+// never pasted into the statement text, so a name holding an apostrophe, a
+// quote or % is stored and found like any other.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -50,20 +52,12 @@ public:
     std::optional<N81Row> n81(const std::string &num);
     std::vector<N81Row> allN81();                    // stored order
 
-    // Favorites (自选列表).
-    bool addFavorite(const std::string &name, const std::string &file);
-    std::vector<std::string> favoriteNames();                         // distinct
-    std::vector<std::string> favoriteNamesLike(const std::string &text); // distinct, 名字 containing text
+    // Favorites (自选列表); listing and counting are in store/favorites_db.h.
+    // addFavorite: false with SQLite's reason (UTF-8) in `error`.
+    bool addFavorite(const std::string &name, const std::string &file, std::string *error = nullptr);
     std::optional<FavoriteRow> favoriteByName(const std::string &name);
     bool deleteFavorite(const std::string &name);
     bool deleteAllFavorites();
-
-    // Poems (诗词). `like` selects the fallback query with % wildcards around
-    // the value (the value's own % and _ match only themselves).
-    std::vector<std::string> poetsOfDynasty(const std::string &dynasty, bool like);
-    std::vector<std::string> titlesOfPoet(const std::string &poet, bool like);
-    std::vector<PoemRow> poemsByTitle(const std::string &title);
-    std::vector<PoemRow> poemsByTitleLike(const std::string &titlePrefix, const std::string &poet);
 
     // Dictionary (字典).
     std::optional<DictRow> dictionaryEntry(const std::string &zi);

@@ -35,11 +35,22 @@ long long favoriteRowsUsingFile(MainDb &db, const std::string &file, const std::
     return st.next() ? st.integer("n") : 0;
 }
 
-bool insertFavorite(MainDb &db, const std::string &name, const std::string &file, std::string *error) {
-    auto st = db.connection().prepare("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)");
-    if (st.ok() && st.bind(1, gbk::toUtf8(name)).bind(2, gbk::toUtf8(file)).run()) return true;
-    if (error) *error = db.connection().lastError();
-    return false;
+std::optional<long long> favoriteRowCount(Connection &c) {
+    {
+        auto st = c.prepare("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = '自选列表'");
+        if (!st.next() || st.integer("n") == 0) return 0;
+    }
+    auto st = c.prepare("SELECT count(*) AS n FROM 自选列表");
+    if (!st.next()) return std::nullopt;
+    return st.integer("n");
+}
+
+std::vector<FavoriteRow> allFavorites(Connection &c, bool *complete) {
+    std::vector<FavoriteRow> out;
+    auto st = c.prepare("SELECT ID, 名字, 文件名 FROM 自选列表 ORDER BY ID");
+    while (st.next()) out.push_back({st.integer("ID"), gbk::G(st.text("名字")), gbk::G(st.text("文件名"))});
+    if (complete) *complete = st.ok() && st.done();
+    return out;
 }
 
 } // namespace zudora::store

@@ -1,6 +1,5 @@
 #include "store/workspace_checks.h"
 
-#include "base/gbk.h"
 #include "store/sqlite.h"
 
 namespace zudora::store {
@@ -23,14 +22,6 @@ bool pagesAreSound(Connection &c, std::string *error) {
     // program's own queries touch a small part of the file.
     c.exec("PRAGMA shrink_memory");
     return sound;
-}
-
-std::vector<FavoriteRow> allFavorites(MainDb &db) {
-    std::vector<FavoriteRow> out;
-    auto st = db.connection().prepare("SELECT ID, 名字, 文件名 FROM 自选列表 ORDER BY ID");
-    while (st.next())
-        out.push_back({st.integer("ID"), gbk::G(st.text("名字")), gbk::G(st.text("文件名"))});
-    return out;
 }
 
 } // namespace zudora::store

@@ -1,6 +1,5 @@
 // Statements start-up needs beyond the catalogue: a write probe of the work
-// database, a page check of the whole main database, and carrying the
-// favorites from an old main database into a new one (workspace reset).
+// database and a page check of the whole main database.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,8 +15,5 @@ bool probeWrite(Connection &c, std::string *error = nullptr);
 
 // SQLite's quick check of every page; true when it reports "ok".
 bool pagesAreSound(Connection &c, std::string *error = nullptr);
-
-// Every row of 自选列表 in stored order (GBK texts).
-std::vector<FavoriteRow> allFavorites(MainDb &db);
 
 } // namespace zudora::store

@@ -49,6 +49,12 @@ done
 refused 2 "$Z" names --surname 张 --length 三字 --sex 男 --fixed 2:ab
 refused 2 "$Z" names --surname 欧阳 --length 三字 --sex 男 --fixed 2:文
 
+# A name is split as GBK splits it: a letter never swallows the byte after it
+# (王{a is three characters, not two), and the euro sign (0x80) stands alone.
+refused 2 "$Z" score "王{a"
+refused 2 "$Z" score "王€"
+check "euro sign is a character of its own" "€ 王" "$("$Z" chars "€王" --json | json '" ".join(c["char"] for c in j)')"
+
 # The private copy: with no cache folder and a link planted where the
 # temporary-folder fallback would go, nothing is written through the link.
 tmp=$(mktemp -d)

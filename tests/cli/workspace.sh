@@ -17,5 +17,24 @@ mkdir -p "$home/zudora/data"
 n=$("$Z" workspace --json | /usr/bin/python3 -c 'import json,sys; j=json.load(sys.stdin); print(j["workspace"].endswith("/zudora"), [f["path"] for f in j["files"]])')
 [ "$n" = "True ['data/1.txt']" ] || { echo "FAIL: workspace listing: $n"; fail=1; }
 
+# Without a primary base the workbench works in <tmp>/zudora-<uid>, a folder
+# only this user may enter. The tools find that one, and never a folder
+# someone planted under the shared name <tmp>/zudora.
+tmp="$home/shared-tmp"
+mkdir -p "$tmp/zudora/data"
+"$Z" favorites add 王小明 >/dev/null
+cp "$home/zudora/data/data.dll" "$tmp/zudora/data/data.dll"
+: > "$tmp/zudora/data/avoid.txt"
+no_primary() { env -u HOME -u ZUDORA_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME TMPDIR="$tmp" "$@"; }
+check "planted folder: no workspace" '{"workspace":null,"files":[]}' "$(no_primary "$Z" workspace --json)"
+check "planted folder: no favorites" '{"favorites":[]}' "$(no_primary "$Z" favorites list --json)"
+check "fallback made" "名字  李明  加入成功！" "$(no_primary "$Z" favorites add 李明)"
+fallback="$tmp/zudora-$(id -u)"
+check "fallback found" "$fallback" "$(no_primary "$Z" workspace --json | json 'j["workspace"]')"
+check "fallback favorites" "李明" "$(no_primary "$Z" favorites list --json | json '" ".join(f["name"] for f in j["favorites"])')"
+chmod 777 "$fallback"
+check "fallback others can enter: not used" '{"workspace":null,"files":[]}' "$(no_primary "$Z" workspace --json)"
+chmod 700 "$fallback"
+
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/gbk.h"
 #include "base/paths.h"
@@ -107,6 +109,26 @@ TEST(CharSnapshot, DamagedOrOutdatedSnapshotsAreRefused) {
     ASSERT_TRUE(CharTables::loadSnapshot(snap));
     write(d.path / "chars" / "traditional.tsv", "林\t林\n");
     EXPECT_FALSE(CharTables::loadSnapshot(snap)) << "new file";
+}
+
+TEST(CharSnapshot, WrittenWholeUnderATemporaryNameOfItsOwn) {
+    TempDir d;
+    write(d.path / "chars" / "elements.tsv", "木\t林森\n");
+    const fs::path snap = d.path / "chars.bin";
+    auto tables = CharTables::loadFromDir(d.path);
+    // What another build left at a fixed temporary name, or is writing there
+    // right now, is no obstacle and is left alone.
+    fs::create_directories(d.path / "chars.bin.part");
+    write(d.path / "chars.bin.part" / "x", "theirs");
+    ASSERT_TRUE(tables->writeSnapshot(snap, d.path));
+    ASSERT_TRUE(CharTables::loadSnapshot(snap));
+    EXPECT_EQ(read(d.path / "chars.bin.part" / "x"), "theirs");
+    EXPECT_EQ(fs::status(snap).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(d.path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chars", "chars.bin", "chars.bin.part"}));
 }
 
 } // namespace

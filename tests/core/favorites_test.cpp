@@ -179,9 +179,26 @@ TEST_F(Favorites, StoredFileNamesNeverReachOutsideTheFolder) {
 
     // A row whose 文件名 points outside: deleting it removes the row only.
     std::ofstream(dir / "keep.htm") << "x";
-    ASSERT_TRUE(store::insertFavorite(*db, G("王明_wáng míng "), "../keep.htm", nullptr));
+    ASSERT_TRUE(db->addFavorite(G("王明_wáng míng "), "../keep.htm"));
     EXPECT_FALSE(FavoritePage(*db, dir, G("王明_wáng míng ")));
     EXPECT_TRUE(RemoveFavorite(*db, dir, G("王明_wáng míng ")));
     EXPECT_TRUE(fs::exists(dir / "keep.htm"));
     EXPECT_EQ(count(), 0);
+}
+
+TEST(FavoritePageFileNames, StoredNamesKeepTheirForm) {
+    // Stored rows name these files: the form must never change. ü is written
+    // v; a unit without a reading (a letter, a digit, an apostrophe) adds no
+    // syllable but its code.
+    struct Case { const char *name, *surname, *file; } cases[] = {
+        {"王小明", "王", "wang-xiao-ming-CDF5D0A1C3F7.htm"},
+        {"曾子涵", "曾", "zeng-zi-han-D4F8D7D3BAAD.htm"},
+        {"曾子涵", "", "ceng-zi-han-D4F8D7D3BAAD.htm"},
+        {"吕女", "吕", "lv-nv-C2C0C5AE.htm"},
+        {"绿律", "", "lv-lv-C2CCC2C9.htm"},
+        {"略掠", "", "lve-lve-C2D4C2D3.htm"},
+        {"欧阳'明月", "欧阳", "ou-yang-ming-yue-C5B7D1F427C3F7D4C2.htm"},
+        {"王 A1明", "王", "wang-ming-CDF54131C3F7.htm"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(FavoritePageFileName(G(c.name), G(c.surname)), c.file) << c.name;
 }

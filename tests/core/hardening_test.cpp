@@ -24,6 +24,7 @@
 #include "naming/char_tables.h"
 #include "naming/score_report.h"
 #include "store/catalogue.h"
+#include "store/favorites_db.h"
 #include "store/sqlite.h"
 #include "store/schema.h"
 #include "store/workspace_checks.h"
@@ -239,6 +240,68 @@ TEST(Workspace, RelativeBaseIsNeverUsedAndFallbackIsPerUser) {
     EXPECT_EQ(o.fallbackWorkspace(), fs::path("/tmp") / ("zudora-" + std::to_string(geteuid())));
 }
 
+TEST(Workspace, ToolsFindTheWorkbenchsWorkspaceAndNothingPlanted) {
+    // What each case lays out under the temporary folder (the fallback base);
+    // the primary base is left without a workspace unless `primary` is set.
+    const std::string mine = "zudora-" + std::to_string(geteuid());
+    struct Case {
+        const char *what;
+        bool primary;           // <primary>/zudora/data exists
+        const char *folder;     // made in the fallback base with data/data.dll inside
+        fs::perms mode;         // of that folder
+        bool link;              // the fallback is a link to that folder
+        const char *found;      // "primary", "fallback" or ""
+    } cases[] = {
+        {"nothing yet", false, nullptr, fs::perms::none, false, ""},
+        {"primary", true, nullptr, fs::perms::none, false, "primary"},
+        {"primary before a fallback", true, "self", fs::perms::owner_all, false, "primary"},
+        {"private fallback", false, "self", fs::perms::owner_all, false, "fallback"},
+        {"fallback others can enter", false, "self", fs::perms::all, false, ""},
+        {"fallback is a planted link", false, "elsewhere", fs::perms::owner_all, true, ""},
+        {"the shared name zudora", false, "zudora", fs::perms::all, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        auto o = optionsIn(s.root);
+        if (c.primary) fs::create_directories(o.primaryWorkspace() / "data");
+        if (c.folder) {
+            const fs::path made = o.fallbackBase / (std::string(c.folder) == "self" ? mine : c.folder);
+            fs::create_directories(made / "data");
+            std::ofstream(made / "data" / "data.dll") << "planted";
+            fs::permissions(made, c.mode, fs::perm_options::replace);
+            if (c.link) fs::create_directory_symlink(made, o.fallbackWorkspace());
+        }
+        const std::string found = c.found;
+        const fs::path want = found == "primary"    ? o.primaryWorkspace()
+                              : found == "fallback" ? o.fallbackWorkspace()
+                                                    : fs::path();
+        EXPECT_EQ(existingWorkspace(o), want);
+    }
+}
+
+TEST(Workspace, FallbackWorkspaceMadeAtStartIsFound) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    std::ofstream(s.root / "blocker") << "a file where the primary base should be";
+    o.primaryBase = s.root / "blocker";
+    AppState st;
+    prepareWorkspaceFiles(st, o);
+    ASSERT_EQ(st.workspace, o.fallbackWorkspace());
+    EXPECT_EQ(existingWorkspace(o), o.fallbackWorkspace());
+}
+
+TEST(Workspace, ToolsMakeAWorkspaceButLeaveTheResetMarker) {
+    Scratch s;
+    auto o = optionsIn(s.root);
+    ASSERT_TRUE(requestWorkspaceReset(o.programDir));
+    o.ignoreResetMarker = true;
+    AppState st;
+    EXPECT_EQ(prepareWorkspaceFiles(st, o), "");
+    EXPECT_TRUE(fs::exists(st.mainDbPath()));
+    EXPECT_TRUE(fs::exists(o.programDir / "run.ini"));
+}
+
 TEST(Workspace, ResetDeletesOnlyWorkspacesThisProgramMade) {
     Scratch s;
     auto o = optionsIn(s.root);
@@ -273,12 +336,63 @@ TEST(Workspace, ResetKeepsTheFavoritesAndTheirPages) {
     auto r = openDatabases(st);
     ASSERT_TRUE(r.workOpen) << r.message;
     EXPECT_FALSE(fs::exists(st.iniPath()));   // the reset still happened
-    auto favs = store::allFavorites(*st.mainDb);
+    auto favs = store::allFavorites(st.mainDb->connection());
     ASSERT_EQ(favs.size(), 2u);
     EXPECT_EQ(favs[0].name, G("李一_lǐ yī"));
     EXPECT_EQ(favs[1].file, "b.htm");
     EXPECT_EQ(readFile(st.dataDir() / "自选列表" / "a.htm"), "page a");
     EXPECT_TRUE(strays(s.root / "primary", {"zudora"}).empty());
+}
+
+TEST(Workspace, ResetKeepsTheFavoritesOfADatabaseTheStartRefuses) {
+    // A reset is what start-up advises when the reference tables are damaged:
+    // the favorites of such a database must come along all the same.
+    for (const std::string damage : {"N81 emptied", "N81 pages overwritten", "SC dropped"}) {
+        SCOPED_TRACE(damage);
+        Scratch s;
+        auto o = optionsIn(s.root);
+        {
+            AppState st;
+            prepareWorkspaceFiles(st, o);
+            ASSERT_TRUE(openDatabases(st).workOpen);
+            ASSERT_TRUE(st.mainDb->addFavorite(G("李一_lǐ yī"), "a.htm"));
+            ASSERT_TRUE(st.mainDb->addFavorite(G("李二_lǐ èr"), "b.htm"));
+        }
+        const fs::path f = o.primaryWorkspace() / "data" / "data.dll";
+        {
+            auto c = store::Connection::open(f, false);
+            ASSERT_TRUE(c);
+            if (damage == "N81 emptied") ASSERT_TRUE(c->exec("DELETE FROM N81"));
+            if (damage == "SC dropped") ASSERT_TRUE(c->exec("DROP TABLE SC"));
+            if (damage == "N81 pages overwritten") {
+                long long root = 0, size = 0;
+                {
+                    auto st = c->prepare("SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'N81') AS root, "
+                                         "(SELECT page_size FROM pragma_page_size) AS size");
+                    ASSERT_TRUE(st.next());
+                    root = st.integer("root");
+                    size = st.integer("size");
+                }
+                c.reset();
+                std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+                io.seekp(static_cast<std::streamoff>((root - 1) * size));
+                const std::string junk(static_cast<std::size_t>(size), '\x5A');
+                io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+            }
+        }
+        ASSERT_FALSE(store::MainDb::open(f));
+        o.reset = true;
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        auto r = openDatabases(st);
+        ASSERT_TRUE(r.mainOpen) << r.message;
+        EXPECT_EQ(r.message, "");
+        auto favs = store::allFavorites(st.mainDb->connection());
+        ASSERT_EQ(favs.size(), 2u);
+        EXPECT_EQ(favs[0].name, G("李一_lǐ yī"));
+        EXPECT_EQ(favs[1].file, "b.htm");
+        EXPECT_TRUE(strays(s.root / "primary", {"zudora"}).empty());
+    }
 }
 
 TEST(Workspace, ResetThatCannotFinishKeepsTheFavoritesInABackup) {
@@ -299,7 +413,7 @@ TEST(Workspace, ResetThatCannotFinishKeepsTheFavoritesInABackup) {
     const fs::path backup = o.primaryBase / problem.substr(at, problem.find("。", at) - at);
     auto old = store::MainDb::open(backup / "data.dll");
     ASSERT_TRUE(old);
-    EXPECT_EQ(store::allFavorites(*old).size(), 1u);
+    EXPECT_EQ(store::allFavorites(old->connection()).size(), 1u);
 }
 
 TEST(Workspace, ReadOnlyWorkspaceFolderIsSaid) {

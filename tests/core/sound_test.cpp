@@ -128,8 +128,8 @@ TEST(Sound, ShippedListsLoad) {
     EXPECT_GT(lex.unfortunateCount(), 1500u);
     EXPECT_TRUE(HasUnfortunateHomophone(G("杜子腾"), G("杜")));
     EXPECT_FALSE(HasUnfortunateHomophone(G("王浩然"), G("王")));
-    // Without a surname (the screening's check): the first character, or a listed compound surname.
-    EXPECT_TRUE(HasUnfortunateHomophone(G("范 统")));
-    EXPECT_FALSE(HasUnfortunateHomophone(G("尉迟浩然")));
-    EXPECT_FALSE(HasUnfortunateHomophone(""));
+    // A blank inside the name, and a compound surname read as one.
+    EXPECT_TRUE(HasUnfortunateHomophone(G("范 统"), G("范")));
+    EXPECT_FALSE(HasUnfortunateHomophone(G("尉迟浩然"), G("尉迟")));
+    EXPECT_FALSE(HasUnfortunateHomophone("", ""));
 }

@@ -130,6 +130,24 @@ TEST_F(Export, FormatByExtensionAndClearFailures) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(Export, ListsReplaceTheOldFileWholeAndCanBePassedOn) {
+    const SheetTable t = awkwardTable();
+    const auto usual = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (const char *name : {"m.xls", "m.xlsx", "m.csv"}) {
+        std::ofstream(dir / name) << "old";
+        std::string error;
+        ASSERT_TRUE(WriteTable(t, dir / name, &error)) << name << ": " << error;
+        EXPECT_GT(fs::file_size(dir / name), 3u) << name;
+        // Ours are written with the mode of a file the user saves; the .xlsx
+        // library's file follows the umask.
+        if (std::string(name) != "m.xlsx") {
+            EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::mask, usual) << name;
+        }
+    }
+    // No temporary file is left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
 TEST_F(Export, HighScoreColumnsAndProgress) {
     std::vector<zudora::store::NameRecord> names(3);
     names[0].name = "\xD5\xC5\xD7\xD3\xBA\xAD";   // 张子涵 in GBK

@@ -9,6 +9,8 @@
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "store/catalogue.h"
+#include "store/favorites_db.h"
+#include "store/poems_db.h"
 #include "store/sqlite.h"
 
 namespace fs = std::filesystem;
@@ -161,16 +163,17 @@ TEST(Store, AwkwardNamesPassEveryStatementThatTakesAName) {
         auto f = s.mainDb->favoriteByName(name);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->file, name + ".htm");
-        auto like = s.mainDb->favoriteNamesLike(name);
+        auto like = store::favoriteNamesInOrder(*s.mainDb, name);
         ASSERT_EQ(like.size(), 1u);   // % and _ in the value match only themselves
         EXPECT_EQ(like[0], name);
         EXPECT_EQ(s.mainDb->surnameOrigin(name), "");
         EXPECT_FALSE(s.mainDb->threeTalents(name));
         EXPECT_FALSE(s.mainDb->n81(name));
         EXPECT_FALSE(s.mainDb->dictionaryEntry(name));
-        EXPECT_TRUE(s.mainDb->poetsOfDynasty(name, true).empty());
-        EXPECT_TRUE(s.mainDb->titlesOfPoet(name, false).empty());
-        EXPECT_TRUE(s.mainDb->poemsByTitleLike(name, name).empty());
+        store::PoemsDb poems(*s.mainDb);
+        EXPECT_TRUE(poems.poetsOfDynasty(name, true).empty());
+        EXPECT_TRUE(poems.titlesOfPoet(name, false).empty());
+        EXPECT_TRUE(poems.poemsByTitleLike(name, name).empty());
         EXPECT_TRUE(s.mainDb->deleteFavorite(name));
         EXPECT_FALSE(s.mainDb->favoriteByName(name));
     }
@@ -218,7 +221,7 @@ TEST(Store, ReferenceTablesAnswerAndMissesAreEmpty) {
     auto d = s.mainDb->dictionaryEntry(G("文"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->bihua, 4);
-    EXPECT_FALSE(s.mainDb->poetsOfDynasty(G("唐"), false).empty());
+    EXPECT_FALSE(store::PoemsDb(*s.mainDb).poetsOfDynasty(G("唐"), false).empty());
 }
 
 TEST(Store, EverySurnamePageUnpacksWithItsThreeSections) {
