@@ -60,6 +60,20 @@ std::string TimeLabel(int hour, int minute, int second);
 // the order of SolarTermTime (立春 first, 冬至 22nd, 小寒 and 大寒 last).
 std::vector<std::string> SolarTermLines(int year);
 
+// ---- world clocks -------------------------------------------------------------
+
+// The four cities of the world clocks, in the order shown: an ASCII name,
+// the caption (UTF-8) and the time-zone database name.
+struct WorldClockCity {
+    const char *name, *caption, *zone;
+};
+inline constexpr WorldClockCity kWorldClockCities[] = {
+    {"Beijing", "中国北京标准时间", "Asia/Shanghai"},
+    {"London", "英国伦敦标准时间", "Europe/London"},
+    {"Seattle", "西雅图标准时间", "America/Los_Angeles"},
+    {"New York", "美国纽约标准时间", "America/New_York"},
+};
+
 // ---- analog clock -------------------------------------------------------------
 
 struct ClockLine {
