@@ -377,11 +377,17 @@ private slots:
         QVERIFY(!w->findChildren<LunarClockWindow *>().first()->isModal());
         test::child<QPushButton>(w.get(), "按钮打开万年历")->click();
         QCOMPARE(w->findChildren<LunarClockWindow *>().size(), 1);
-        // The toolbar opens it modal.
-        QTimer::singleShot(300, [] {
-            if (auto *d = qobject_cast<LunarClockWindow *>(QApplication::activeModalWidget())) d->done(0);
+        // The toolbar opens it modal: the window is gone again once the call
+        // returns, so the timer records that it was there.
+        bool sawModal = false;
+        QTimer::singleShot(300, w.get(), [&sawModal] {
+            if (auto *d = qobject_cast<LunarClockWindow *>(QApplication::activeModalWidget())) {
+                sawModal = d->isModal();
+                d->done(0);
+            }
         });
         w->toolbarEvent(14);
+        QVERIFY(sawModal);
         QCOMPARE(w->findChildren<LunarClockWindow *>().size(), 1);
     }
 };
