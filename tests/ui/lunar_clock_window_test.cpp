@@ -252,6 +252,23 @@ private slots:
         confirm->click();
         QCOMPARE(r.notes.size(), 1u);
         QVERIFY(r.notes[0].problem && r.notes[0].text.contains("没有权限"));
+
+        // Not a real time: said, and neither the user nor the system is asked.
+        r.system->refuse = false;
+        const auto asked = r.system->setTimes.size();
+        const auto questions = r.questions.size();
+        for (const char *bad : {"24", "-1"}) {
+            r.notes.clear();
+            if (!edit->isEnabled()) cancel->click();
+            edit->click();
+            h->setText(QString::fromLatin1(bad));
+            confirm->click();
+            QCOMPARE(r.notes.size(), 1u);
+            QVERIFY2(r.notes[0].problem && r.notes[0].text.contains(QString::fromLatin1(bad) + "时"),
+                     qPrintable(r.notes[0].text));
+            QCOMPARE(r.system->setTimes.size(), asked);
+            QCOMPARE(r.questions.size(), questions);
+        }
     }
 
     void restReminderAfterExactPeriods() {
