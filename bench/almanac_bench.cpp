@@ -1,5 +1,5 @@
-// The calendar pages: a year's wedding days and festivals, the zodiac table,
-// and the lunar new year solved from the astronomical core alone.
+// The calendar pages: a year's wedding days and festivals, the zodiac table
+// and the calendar card.
 #include <benchmark/benchmark.h>
 
 #include "calendar/almanac.h"
@@ -18,23 +18,13 @@ static void FestivalsOfAYear(benchmark::State &state) {
 }
 BENCHMARK(FestivalsOfAYear)->Unit(benchmark::kMicrosecond);
 
-// Warm: the service's year tables and the solved new years are cached by
-// the first call (the cold first call is what `zudora zodiac-years` pays).
+// Warm: the service's year tables are built by the first call (the cold
+// first call is what `zudora zodiac-years` pays).
 static void ZodiacTable1900To2100(benchmark::State &state) {
     ZodiacYears();
     for (auto _ : state) benchmark::DoNotOptimize(ZodiacYears());
 }
 BENCHMARK(ZodiacTable1900To2100)->Unit(benchmark::kMillisecond);
-
-static void NewYearFromAstronomy(benchmark::State &state) {
-    int y = 2049;
-    for (auto _ : state) {
-        DateTime d;
-        benchmark::DoNotOptimize(LunarNewYearFromAstronomy(y, d));
-        if (++y > 2100) y = 2049;
-    }
-}
-BENCHMARK(NewYearFromAstronomy)->Unit(benchmark::kMillisecond);
 
 static void CardOfAMoment(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(MakeCalendarCard({2013, 10, 11, 8, 5, 9}));

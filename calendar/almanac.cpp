@@ -1,12 +1,11 @@
 #include "calendar/almanac.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <mutex>
 
 #include "base/gbk.h"
-#include "calendar/astro.h"
+#include "calendar/civil_days.h"
 #include "calendar/lunar_clock.h"
 
 namespace zudora::cal {
@@ -29,46 +28,21 @@ bool dayAndMonth(const DateTime &d, int &day, int &month) {
     return true;
 }
 
-DateTime dayOf(std::int64_t dayNumber) { return FromWallSeconds(dayNumber * 86400); }
-std::int64_t dayNumber(const DateTime &t) { return WallSeconds({t.year, t.month, t.day, 0, 0, 0}) / 86400; }
+// The Gregorian date of a day number, and back.
+DateTime dayOf(std::int64_t dayNumber) {
+    DateTime t;
+    civilFromDays(dayNumber, t.year, t.month, t.day);
+    return t;
+}
+std::int64_t dayNumber(const DateTime &t) { return daysFromCivil(t.year, t.month, t.day); }
 
 bool inAlmanacRange(int year) { return year >= kAlmanacFirstYear && year <= kAlmanacLastYear; }
 
-// ---- lunar new year from the astronomical core ------------------------------
-
-constexpr double kJdUnixEpoch = 2440587.5;
-constexpr double kSynodic = 29.530588853;
-constexpr double kRefNewMoon = 2451550.09766; // 2000-01-06 18:14 UT
-
-// Local (UTC+8) day number of a UT Julian date.
-std::int64_t localDay(double jdUT) {
-    const double s = std::floor((jdUT - kJdUnixEpoch) * 86400.0 + 0.5) + 8 * 3600;
-    return static_cast<std::int64_t>(std::floor(s / 86400.0));
-}
-double jdOfLocalDay(std::int64_t day) { return kJdUnixEpoch + static_cast<double>(day) - 8.0 / 24.0; }
-
-std::int64_t termDay(double longitude, std::int64_t guessDay) {
-    return localDay(astro::SolveSunLongitude(longitude, jdOfLocalDay(guessDay)));
-}
-
-// Day numbers of the new moons from the one at or before `day` on.
-std::vector<std::int64_t> newMoonsFrom(std::int64_t day, int count) {
-    const double jd = jdOfLocalDay(day);
-    double g = kRefNewMoon + std::floor((jd + 1 - kRefNewMoon) / kSynodic) * kSynodic;
-    std::int64_t d = localDay(astro::SolveNewMoon(g));
-    while (d > day) d = localDay(astro::SolveNewMoon(g -= kSynodic));
-    for (;;) {
-        const std::int64_t next = localDay(astro::SolveNewMoon(g + kSynodic));
-        if (next > day) break;
-        g += kSynodic;
-        d = next;
-    }
-    std::vector<std::int64_t> out{d};
-    while (static_cast<int>(out.size()) < count) {
-        g += kSynodic;
-        out.push_back(localDay(astro::SolveNewMoon(g)));
-    }
-    return out;
+// Officer and spirit from the day and month pillars.
+int officerOf(int day, int month) { return mod(branchOf(day) - branchOf(month), 12) + 1; }
+int spiritOf(int day, int month) {
+    const int qinglong = mod(2 * branchOf(month) - 4, 12);
+    return mod(branchOf(day) - qinglong, 12) + 1;
 }
 
 } // namespace
@@ -77,8 +51,7 @@ std::vector<std::int64_t> newMoonsFrom(std::int64_t day, int count) {
 
 int DayOfficer(const DateTime &date) {
     int day = 0, month = 0;
-    if (!dayAndMonth(date, day, month)) return 0;
-    return mod(branchOf(day) - branchOf(month), 12) + 1;
+    return dayAndMonth(date, day, month) ? officerOf(day, month) : 0;
 }
 
 std::string DayOfficerName(int officer) {
@@ -88,9 +61,7 @@ std::string DayOfficerName(int officer) {
 
 int DaySpirit(const DateTime &date) {
     int day = 0, month = 0;
-    if (!dayAndMonth(date, day, month)) return 0;
-    const int qinglong = mod(2 * branchOf(month) - 4, 12);
-    return mod(branchOf(day) - qinglong, 12) + 1;
+    return dayAndMonth(date, day, month) ? spiritOf(day, month) : 0;
 }
 
 std::string DaySpiritName(int spirit) {
@@ -113,8 +84,10 @@ std::vector<AlmanacDay> WeddingDays(int year) {
         for (int d = 1; d <= DaysInMonth(year, m); ++d) {
             AlmanacDay a;
             a.date = {year, m, d, 0, 0, 0};
-            a.officer = DayOfficer(a.date);
-            a.spirit = DaySpirit(a.date);
+            int day = 0, month = 0;
+            if (!dayAndMonth(a.date, day, month)) continue;
+            a.officer = officerOf(day, month);
+            a.spirit = spiritOf(day, month);
             const bool goodOfficer = a.officer == 5 || a.officer == 9 || a.officer == 11; // 定 成 开
             if (!goodOfficer || !IsYellowRoad(a.spirit) || !SolarToLunar(a.date, a.lunar)) continue;
             days.push_back(a);
@@ -196,51 +169,8 @@ std::vector<std::string> FestivalsOnDay(const DateTime &date) {
 
 // ---- zodiac years -------------------------------------------------------------------
 
-bool LunarNewYearFromAstronomy(int year, DateTime &out) {
-    if (year < kZodiacFirstYear || year > kZodiacLastYear + 1) return false;
-    // The months from the one holding 冬至 of year−1 (month 11) on. Twelve
-    // months to the one holding the next 冬至: month 1 is the third of them.
-    // Thirteen: a leap year, and when the leap month is the 4th or 5th month
-    // of the span (after month 11 or 12, the first lacking a 中气), the new
-    // year moves one month later.
-    const std::int64_t w0 = termDay(270.0, dayNumber({year - 1, 12, 21, 0, 0, 0}));
-    const std::int64_t w1 = termDay(270.0, dayNumber({year, 12, 21, 0, 0, 0}));
-    const auto nm = newMoonsFrom(w0, 15);
-    int months = 0;
-    while (months + 1 < static_cast<int>(nm.size()) && nm[months + 1] <= w1) ++months;
-    std::size_t first = 2;
-    if (months == 13) {
-        // 中气 after 冬至 that months 12 and 1 may hold: 大寒, 雨水, 春分.
-        const std::int64_t dahan = termDay(300.0, dayNumber({year, 1, 20, 0, 0, 0}));
-        const std::int64_t yushui = termDay(330.0, dayNumber({year, 2, 19, 0, 0, 0}));
-        const std::int64_t chunfen = termDay(0.0, dayNumber({year, 3, 20, 0, 0, 0}));
-        auto holds = [&](std::size_t i) {
-            for (std::int64_t z : {dahan, yushui, chunfen})
-                if (z >= nm[i] && z < nm[i + 1]) return true;
-            return false;
-        };
-        if (!holds(1) || !holds(2)) first = 3;
-    }
-    out = dayOf(nm[first]);
-    return true;
-}
-
-bool LunarNewYear(int year, DateTime &out) {
-    if (year < kZodiacFirstYear || year > kZodiacLastYear + 1) return false;
-    if (LunarToSolar({year, 1, 1, false}, out)) return true;
-    // Solved once per year: each takes a few milliseconds of astronomy.
-    static std::mutex mu;
-    static std::map<int, DateTime> solved;
-    std::lock_guard lock(mu);
-    auto it = solved.find(year);
-    if (it == solved.end()) {
-        DateTime d;
-        if (!LunarNewYearFromAstronomy(year, d)) return false;
-        it = solved.emplace(year, d).first;
-    }
-    out = it->second;
-    return true;
-}
+// The rows need the new year after the last one.
+static_assert(kZodiacFirstYear >= kLunarNewYearFirstYear && kZodiacLastYear + 1 <= kLunarNewYearLastYear);
 
 std::vector<ZodiacYear> ZodiacYears(int from, int to) {
     std::vector<ZodiacYear> rows;

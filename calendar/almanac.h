@@ -53,8 +53,8 @@ std::vector<Festival> Festivals(int year);
 // outside the range.
 std::vector<std::string> FestivalsOnDay(const DateTime &date);
 
-// Zodiac years 1900..2100 (wider than the lunar service, computed there by
-// the same rules from the astronomical core).
+// Zodiac years 1900..2100 (wider than the lunar dates of the service: their
+// new years come from LunarNewYear of calendar.h).
 constexpr int kZodiacFirstYear = 1900, kZodiacLastYear = 2100;
 struct ZodiacYear {
     int year = 0;
@@ -62,12 +62,6 @@ struct ZodiacYear {
     std::string animal;  // e.g. 龙
     DateTime start, end; // first and last Gregorian day of the lunar year
 };
-// Day 1 of month 1 of a lunar year (the Gregorian year it begins in); false
-// outside kZodiacFirstYear..kZodiacLastYear + 1.
-bool LunarNewYear(int year, DateTime &out);
-// The same from the astronomical core only (no service tables); for years
-// the service covers it must agree with it.
-bool LunarNewYearFromAstronomy(int year, DateTime &out);
 // One row per year of from..to (clamped to 1900..2100).
 std::vector<ZodiacYear> ZodiacYears(int from = kZodiacFirstYear, int to = kZodiacLastYear);
 

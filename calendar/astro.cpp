@@ -1,6 +1,6 @@
 #include "calendar/astro.h"
 #include "calendar/astro_table.h"
-#include "calendar/civil_days.h"
+#include "calendar/astro_table_layout.h"
 
 #include <erfa.h>
 #include <erfam.h>
@@ -182,11 +182,6 @@ double SolveNewMoonSeries(double jdGuessUT) {
 
 // ---- helpers shared by the table, its generator and the calendar -----------
 
-namespace {
-constexpr double kJdUnixEpoch = 2440587.5;
-
-} // namespace
-
 std::int64_t JdToUnixMs(double jdUT) { return std::llround((jdUT - kJdUnixEpoch) * 86400000.0); }
 double UnixMsToJd(std::int64_t ms) { return kJdUnixEpoch + static_cast<double>(ms) / 86400000.0; }
 
@@ -196,12 +191,6 @@ double TermLongitude(int n) {
     return std::fmod(315.0 + 15.0 * (n - 1), 360.0);
 }
 
-double TermGuessJd(int year, int n) {
-    // 1 January 00:00 UTC+8, then a rough day of the year: 小寒 ~5 Jan, 大寒
-    // ~20 Jan, 立春 ~4 Feb and one term every 15.22 days after it.
-    const double jan1 = kJdUnixEpoch + static_cast<double>(daysFromCivil(year, 1, 1)) - 8.0 / 24.0;
-    const double doy = n == 23 ? 4.5 : n == 24 ? 19.5 : 34.0 + 15.22 * (n - 1);
-    return jan1 + doy;
-}
+double TermGuessJd(int year, int n) { return layout::termGuessJd(year, n); }
 
 } // namespace zudora::cal::astro

@@ -5,6 +5,14 @@
 
 namespace zudora::cal::astro {
 
+// Julian date of 1970-01-01 00:00 UT, the origin of the day and second
+// counts of the calendar.
+inline constexpr double kJdUnixEpoch = 2440587.5;
+// A new moon (2000-01-06 18:14 UT) from which mean new moons are counted to
+// seed the new-moon solver, and the mean synodic month in days.
+inline constexpr double kRefNewMoon = 2451550.09766;
+inline constexpr double kSynodicMonth = 29.530588853;
+
 // ΔT in seconds for a (fractional) Gregorian year, after the polynomial
 // expressions of Espenak and Meeus (valid roughly 1600..2150).
 double DeltaT(double year);

@@ -18,17 +18,11 @@ static_assert(std::size(kTermOffsetMs) == (kTableLastYear - kTableFirstYear + 1)
 
 std::int64_t moonAt(int i) { return layout::newMoonBaseMs(kNewMoonFirstBaseMs, i) + kNewMoonOffsetMs[i]; }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // Gregorian year of a UT moment.
 int yearOf(std::int64_t ms) {
-    std::int64_t z = floorDiv(ms, layout::kDayMs) + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    return static_cast<int>(yoe + era * 400 + (mp >= 10));
+    int y, m, d;
+    civilFromDays(floorDiv(ms, layout::kDayMs), y, m, d);
+    return y;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/gbk.h"
 #include "calendar/astro.h"
+#include "calendar/astro_table.h"
 #include "calendar/civil_days.h"
 
 #include <algorithm>
@@ -16,45 +17,38 @@ namespace {
 // ---- day and second counts ----------------------------------------------
 
 constexpr std::int64_t kDaySec = 86400;
-constexpr double kJdUnixEpoch = 2440587.5;
 constexpr std::int64_t kZoneSec = 8 * 3600; // China Standard Time
 
 std::int64_t dayNumber(const DateTime &t) { return daysFromCivil(t.year, t.month, t.day); }
-std::int64_t localSeconds(const DateTime &t) {
-    return dayNumber(t) * kDaySec + t.hour * 3600 + t.minute * 60 + t.second;
-}
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-DateTime fromLocalSeconds(std::int64_t s) {
-    DateTime t;
-    const std::int64_t days = floorDiv(s, kDaySec);
-    std::int64_t rest = s - days * kDaySec;
-    civilFromDays(days, t.year, t.month, t.day);
-    t.hour = static_cast<int>(rest / 3600);
-    rest %= 3600;
-    t.minute = static_cast<int>(rest / 60);
-    t.second = static_cast<int>(rest % 60);
-    return t;
-}
 // UT Julian date -> local (UTC+8) seconds since 1970-01-01, rounded.
 std::int64_t jdToLocalSeconds(double jdUT) {
-    return std::llround((jdUT - kJdUnixEpoch) * kDaySec) + kZoneSec;
+    return std::llround((jdUT - astro::kJdUnixEpoch) * kDaySec) + kZoneSec;
 }
 double localDayToJdUT(std::int64_t day) {
-    return kJdUnixEpoch + static_cast<double>(day) - 8.0 / 24.0;
+    return astro::kJdUnixEpoch + static_cast<double>(day) - 8.0 / 24.0;
 }
 
-// ---- solar terms -----------------------------------------------------------
+// ---- year spans ------------------------------------------------------------
 
-constexpr int kFirstTermYear = 1880, kLastTermYear = 2079;
+// The months from the one holding 冬至 of year Y−1 up to (not including) the
+// one holding 冬至 of year Y are the "sui" Y. The lunar dates answered are
+// those of suis 1901..2049; the tables are built for 1900..2101 so that the
+// lunar new year is known for every zodiac year of 1900..2100 and the next.
+constexpr int kFirstSui = 1901, kLastSui = 2049;
+constexpr int kFirstBuiltSui = kLunarNewYearFirstYear, kLastBuiltSui = kLunarNewYearLastYear;
+constexpr int kBuiltSuis = kLastBuiltSui - kFirstBuiltSui + 1;
+static_assert(kFirstBuiltSui <= kFirstSui && kLastBuiltSui >= kLastSui);
+
+// Solar terms are answered for kSolarTermFirstYear..kSolarTermLastYear and
+// kept for those years and the ones the built suis draw on (冬至 of the year
+// before the first).
+constexpr int kFirstTermYear = std::min(kSolarTermFirstYear, kFirstBuiltSui - 1);
+constexpr int kLastTermYear = std::max(kSolarTermLastYear, kLastBuiltSui);
 constexpr int kTermYears = kLastTermYear - kFirstTermYear + 1;
 
-double termLongitude(int n) {
-    if (n == 23) return 285.0;
-    if (n == 24) return 300.0;
-    return std::fmod(315.0 + 15.0 * (n - 1), 360.0);
-}
+bool termYearAnswered(int year) { return year >= kSolarTermFirstYear && year <= kSolarTermLastYear; }
+
+// ---- solar terms -----------------------------------------------------------
 
 struct TermYear {
     std::int64_t sec[25]{}; // [n], local seconds; index 0 unused
@@ -66,13 +60,8 @@ const TermYear &terms(int year) {
     const int i = year - kFirstTermYear;
     std::call_once(g_termOnce[i], [&] {
         TermYear &ty = g_terms[i];
-        const double jan1 = localDayToJdUT(daysFromCivil(year, 1, 1));
-        for (int n = 1; n <= 24; ++n) {
-            // Rough day of the year: 小寒 ~5 Jan, 大寒 ~20 Jan, 立春 ~4 Feb and
-            // then one term every 15.2 days.
-            const double doy = n == 23 ? 4.5 : n == 24 ? 19.5 : 34.0 + 15.22 * (n - 1);
-            ty.sec[n] = jdToLocalSeconds(astro::SolveSunLongitude(termLongitude(n), jan1 + doy));
-        }
+        for (int n = 1; n <= 24; ++n)
+            ty.sec[n] = jdToLocalSeconds(astro::SolveSunLongitude(astro::TermLongitude(n), astro::TermGuessJd(year, n)));
     });
     return g_terms[i];
 }
@@ -80,11 +69,6 @@ std::int64_t termSec(int year, int n) { return terms(year).sec[n]; }
 std::int64_t termDay(int year, int n) { return floorDiv(termSec(year, n), kDaySec); }
 
 // ---- lunar months ----------------------------------------------------------
-
-// The months from the one holding 冬至 of year Y−1 up to (not including) the
-// one holding 冬至 of year Y are the "sui" Y.
-constexpr int kFirstSui = 1901, kLastSui = 2049;
-constexpr int kSuiCount = kLastSui - kFirstSui + 1;
 
 struct Month {
     std::int64_t start = 0; // local day number of day 1
@@ -96,11 +80,11 @@ struct Sui {
     std::vector<Month> months;
     std::int64_t end = 0; // day 1 of the next sui's first month
 };
-Sui g_sui[kSuiCount];
-std::once_flag g_suiOnce[kSuiCount];
+Sui g_sui[kBuiltSuis];
+std::once_flag g_suiOnce[kBuiltSuis];
 
-constexpr double kSynodic = 29.530588853;
-constexpr double kRefNewMoon = 2451550.09766; // 2000-01-06 18:14 UT
+constexpr double kSynodic = astro::kSynodicMonth;
+constexpr double kRefNewMoon = astro::kRefNewMoon;
 
 std::int64_t newMoonDay(double jdGuess) {
     return floorDiv(jdToLocalSeconds(astro::SolveNewMoon(jdGuess)), kDaySec);
@@ -158,7 +142,7 @@ void buildSui(int y, Sui &s) {
 }
 
 const Sui &sui(int y) {
-    const int i = y - kFirstSui;
+    const int i = y - kFirstBuiltSui;
     std::call_once(g_suiOnce[i], [&] { buildSui(y, g_sui[i]); });
     return g_sui[i];
 }
@@ -212,6 +196,22 @@ int pairIndex(int stem, int branch) { return ((6 * stem - 5 * branch) % 60 + 60)
 
 // ---- public functions --------------------------------------------------------
 
+std::int64_t WallSeconds(const DateTime &t) {
+    return dayNumber(t) * kDaySec + t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+DateTime FromWallSeconds(std::int64_t s) {
+    DateTime t;
+    const std::int64_t days = floorDiv(s, kDaySec);
+    std::int64_t rest = s - days * kDaySec;
+    civilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600);
+    rest %= 3600;
+    t.minute = static_cast<int>(rest / 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
@@ -247,7 +247,7 @@ bool SolarToLunar(const DateTime &t, LunarDate &out) {
 
 std::array<int, 4> FourPillarIndexes(const DateTime &t) {
     if (!IsValidDateTime(t) || !InLunarRange(t)) return {0, 0, 0, 0};
-    const std::int64_t sec = localSeconds(t);
+    const std::int64_t sec = WallSeconds(t);
     const TermYear &ty = terms(t.year);
 
     // Year: turns at the 立春 moment.
@@ -298,9 +298,8 @@ std::string SexagenaryName(int index) {
 }
 
 DateTime SolarTermTime(int year, int n) {
-    if (year < kFirstTermYear || year > kLastTermYear || n < 1 || n > 24)
-        return DateTime{100, 1, 1, 0, 0, 0};
-    return fromLocalSeconds(termSec(year, n));
+    if (!termYearAnswered(year) || n < 1 || n > 24) return DateTime{100, 1, 1, 0, 0, 0};
+    return FromWallSeconds(termSec(year, n));
 }
 
 std::string SolarTermName(int n) {
@@ -309,9 +308,7 @@ std::string SolarTermName(int n) {
 }
 
 int SolarTermOnDay(int year, int month, int day) {
-    if (year < kFirstTermYear || year > kLastTermYear || day < 1 ||
-        day > DaysInMonth(year, month))
-        return 0;
+    if (!termYearAnswered(year) || day < 1 || day > DaysInMonth(year, month)) return 0;
     const std::int64_t d = daysFromCivil(year, month, day);
     // Terms of a month are numbered 2m−3, 2m−2 (Feb = 1, 2 …); January holds 23, 24.
     const int a = month == 1 ? 23 : 2 * month - 3;
@@ -337,7 +334,7 @@ bool LunarToSolar(const LunarDate &l, DateTime &out) {
             const std::int64_t end = i + 1 < s.months.size() ? s.months[i + 1].start : s.end;
             const std::int64_t d = m.start + l.day - 1;
             if (d >= end || d < kRangeFirst || d > kRangeLast) return false;
-            out = fromLocalSeconds(d * kDaySec);
+            out = FromWallSeconds(d * kDaySec);
             return true;
         }
     }
@@ -368,6 +365,18 @@ int LeapMonthOf(int lunarYear) {
             if (m.year == lunarYear && m.leap) return m.number;
     }
     return 0;
+}
+
+bool LunarNewYear(int year, DateTime &out) {
+    if (year < kLunarNewYearFirstYear || year > kLunarNewYearLastYear) return false;
+    // Month 1 is the third or fourth month of the sui of its year, never in
+    // the next one.
+    for (const Month &m : sui(year).months)
+        if (m.year == year && m.number == 1 && !m.leap) {
+            out = FromWallSeconds(m.start * kDaySec);
+            return true;
+        }
+    return false;
 }
 
 std::string LunarMonthName(int month, bool leap) {

@@ -8,6 +8,7 @@
 // cached; all functions are thread-safe. Texts are GBK byte strings.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zudora::cal {
@@ -28,9 +29,13 @@ std::array<int, 4> FourPillarIndexes(const DateTime &t);
 // Name of sexagenary index 1..60 (1 = 甲子), stem then branch; empty outside.
 std::string SexagenaryName(int index);
 
+// Years whose solar terms SolarTermTime and SolarTermOnDay answer.
+inline constexpr int kSolarTermFirstYear = 1880, kSolarTermLastYear = 2079;
+
 // Moment (UTC+8, to the second) of solar term n of a Gregorian year:
 // n 1=立春 … 22=冬至 (February to December), 23=小寒, 24=大寒 (January of
-// the same year). Years 1880..2079, else {100,1,1,0,0,0}.
+// the same year). Years kSolarTermFirstYear..kSolarTermLastYear, else
+// {100,1,1,0,0,0}.
 DateTime SolarTermTime(int year, int n);
 // GBK name of term n (1..24, numbered as above); empty outside.
 std::string SolarTermName(int n);
@@ -44,11 +49,21 @@ bool IsValidDateTime(const DateTime &t);
 bool InLunarRange(const DateTime &t);
 // Days in a Gregorian month (0 for a month outside 1..12).
 int DaysInMonth(int year, int month);
+// Seconds since 1970-01-01 00:00:00 of the same wall clock (no zone), and
+// back; exact for every date-time the fields hold.
+std::int64_t WallSeconds(const DateTime &t);
+DateTime FromWallSeconds(std::int64_t s);
 
 // Lunar to Gregorian: the date of the given lunar day; false when there is
 // no such lunar day in the range (e.g. a leap flag on a month that is not leap,
 // day 30 of a short month).
 bool LunarToSolar(const LunarDate &l, DateTime &out);
+// Lunar years whose new year LunarNewYear gives: wider than the lunar dates
+// above, for the table of zodiac years.
+inline constexpr int kLunarNewYearFirstYear = 1900, kLunarNewYearLastYear = 2101;
+// Gregorian date of day 1 of month 1 of a lunar year (in the Gregorian year
+// of the same number); false outside kLunarNewYearFirstYear..kLunarNewYearLastYear.
+bool LunarNewYear(int lunarYear, DateTime &out);
 // Number of days (29 or 30) of a lunar month; 0 when there is no such month.
 int LunarMonthDays(int lunarYear, int month, bool leap);
 // The leap month (1..12) of a lunar year, 0 when it has none or lies outside.

@@ -5,6 +5,12 @@
 
 namespace zudora::cal {
 
+// Quotient rounded towards minus infinity (b != 0): the day of a moment
+// before 1970 is the one it lies in, not the one after it.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
 constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;

@@ -10,10 +10,6 @@
 namespace zudora::cal {
 namespace {
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
 const char *const kNumerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
 
 std::string num(int n) { return std::to_string(n); }
@@ -70,22 +66,6 @@ bool ParseDateTimeText(const std::string &s, DateTime &t) {
     return true;
 }
 
-std::int64_t WallSeconds(const DateTime &t) {
-    return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +
-           t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-DateTime FromWallSeconds(std::int64_t s) {
-    DateTime t;
-    const std::int64_t days = floorDiv(s, 86400);
-    std::int64_t rest = s - days * 86400;
-    civilFromDays(days, t.year, t.month, t.day);
-    t.hour = static_cast<int>(rest / 3600);
-    t.minute = static_cast<int>(rest / 60 % 60);
-    t.second = static_cast<int>(rest % 60);
-    return t;
-}
-
 int WeekdayNumber(const DateTime &t) {
     // 1970-01-01 was a Thursday (5).
     const std::int64_t d = daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
@@ -115,19 +95,9 @@ std::string LunarMonthText(int month) {
     return gbk::G(kNumerals[month]);
 }
 
-std::string LunarDayText(int day) {
-    if (day < 1 || day > 30) return {};
-    if (day <= 9) return gbk::G("初") + gbk::G(kNumerals[day]);
-    if (day == 10) return gbk::G("初十");
-    if (day <= 19) return gbk::G("十") + gbk::G(kNumerals[day - 10]);
-    if (day == 20) return gbk::G("二十");
-    if (day <= 29) return gbk::G("廿") + gbk::G(kNumerals[day - 20]);
-    return gbk::G("三十");
-}
-
 std::string LunarDateLine(const LunarDate &l) {
     return gbk::G("农历:") + LunarYearText(l.year) + gbk::G("年") + LunarMonthText(l.month) + gbk::G("月") +
-           LunarDayText(l.day);
+           LunarDayName(l.day);
 }
 
 // ---- calendar card ------------------------------------------------------------

@@ -23,10 +23,6 @@ std::string DateTimeText(const DateTime &t);
 bool ParseDateTimeText(const std::string &gbk, DateTime &t);
 constexpr DateTime kEarliestDateTime{100, 1, 1, 0, 0, 0};
 
-// Seconds since 1970-01-01 00:00:00 of the same wall clock (no zone), and back.
-std::int64_t WallSeconds(const DateTime &t);
-DateTime FromWallSeconds(std::int64_t s);
-
 // Weekday number of a date, 1 = Sunday … 7 = Saturday.
 int WeekdayNumber(const DateTime &t);
 // "星期日" … "星期六" for 1..7; empty for any other number.
@@ -38,9 +34,7 @@ std::string WeekdayName(int n);
 std::string LunarYearText(int year);
 // 1 "正", 2..9 the numeral, 10 "十", 11 "十一", 12 "腊"; empty outside 1..12.
 std::string LunarMonthText(int month);
-// "初一" … "初十", "十一" … "十九", "二十", "廿一" … "廿九", "三十"; empty outside.
-std::string LunarDayText(int day);
-// "农历:" + year + "年" + month + "月" + day, e.g. "农历:二零一三年九月初七"
+// "农历:" + year + "年" + month + "月" + LunarDayName(day), e.g. "农历:二零一三年九月初七"
 // (the leap flag is not shown).
 std::string LunarDateLine(const LunarDate &l);
 
@@ -65,6 +59,20 @@ std::string TimeLabel(int hour, int minute, int second);
 // The 24 lines of a year's solar terms: name + ":" + DateTimeText(moment), in
 // the order of SolarTermTime (立春 first, 冬至 22nd, 小寒 and 大寒 last).
 std::vector<std::string> SolarTermLines(int year);
+
+// ---- world clocks -------------------------------------------------------------
+
+// The four cities of the world clocks, in the order shown: an ASCII name,
+// the caption (UTF-8) and the time-zone database name.
+struct WorldClockCity {
+    const char *name, *caption, *zone;
+};
+inline constexpr WorldClockCity kWorldClockCities[] = {
+    {"Beijing", "中国北京标准时间", "Asia/Shanghai"},
+    {"London", "英国伦敦标准时间", "Europe/London"},
+    {"Seattle", "西雅图标准时间", "America/Los_Angeles"},
+    {"New York", "美国纽约标准时间", "America/New_York"},
+};
 
 // ---- analog clock -------------------------------------------------------------
 

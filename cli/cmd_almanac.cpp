@@ -15,23 +15,14 @@ namespace {
 
 int run(const cli::Args &args) {
     const bool json = cli::hasFlag(args, "--json");
-    const auto pos = cli::positional(args, {});
     int year = 0;
-    if (pos.size() != 1 || !cli::parseYear(pos[0], year)) {
-        std::fprintf(stderr, "用法: zudora almanac YEAR [--json]\n");
+    if (!cli::yearArgument(args, "zudora almanac YEAR [--json]", cal::kAlmanacFirstYear, cal::kAlmanacLastYear, year))
         return 2;
-    }
-    if (year < cal::kAlmanacFirstYear || year > cal::kAlmanacLastYear) {
-        std::fprintf(stderr, "年份 %s 超出范围（%d 至 %d）\n", pos[0].c_str(), cal::kAlmanacFirstYear,
-                     cal::kAlmanacLastYear);
-        return 2;
-    }
     const auto days = cal::WeddingDays(year);
     if (json) std::printf("{\"year\":%d,\"days\":[", year);
     bool first = true;
     for (const auto &d : days) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.date.year, d.date.month, d.date.day);
+        const std::string date = cli::isoDate(d.date);
         const std::string lunar = gbk::toUtf8(cal::LunarMonthName(d.lunar.month, d.lunar.leap) +
                                               cal::LunarDayName(d.lunar.day));
         const std::string officer = gbk::toUtf8(cal::DayOfficerName(d.officer));
@@ -39,10 +30,10 @@ int run(const cli::Args &args) {
         const std::string weekday = gbk::toUtf8(cal::WeekdayName(cal::WeekdayNumber(d.date)));
         if (json)
             std::printf("%s{\"date\":\"%s\",\"lunar\":%s,\"weekday\":%s,\"officer\":%s,\"spirit\":%s}",
-                        first ? "" : ",", date, cli::jsonString(lunar).c_str(), cli::jsonString(weekday).c_str(),
+                        first ? "" : ",", date.c_str(), cli::jsonString(lunar).c_str(), cli::jsonString(weekday).c_str(),
                         cli::jsonString(officer).c_str(), cli::jsonString(spirit).c_str());
         else
-            std::printf("%s %s %s %s %s\n", date, weekday.c_str(), lunar.c_str(), officer.c_str(), spirit.c_str());
+            std::printf("%s %s %s %s %s\n", date.c_str(), weekday.c_str(), lunar.c_str(), officer.c_str(), spirit.c_str());
         first = false;
     }
     if (json) std::printf("]}\n");

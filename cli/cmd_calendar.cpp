@@ -20,23 +20,20 @@ int run(const cli::Args &args) {
     }
     cal::LunarDate l;
     if (!cal::SolarToLunar(t, l)) {
-        std::fprintf(stderr, "日期 %04d-%02d-%02d 超出农历范围（1901-02-19 至 2048-12-31）\n", t.year, t.month,
-                     t.day);
+        std::fprintf(stderr, "日期 %s 超出农历范围（1901-02-19 至 2048-12-31）\n", cli::isoDate(t).c_str());
         return 2;
     }
     const auto p = cal::FourPillarNames(t);
-    char moment[32];
-    std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
+    const std::string moment = cli::isoDateTime(t);
     if (json) {
         std::printf("{\"date\":\"%s\",\"lunar\":{\"year\":%d,\"month\":%d,\"day\":%d,\"leap\":%s},\"pillars\":[",
-                    moment, l.year, l.month, l.day, l.leap ? "true" : "false");
+                    moment.c_str(), l.year, l.month, l.day, l.leap ? "true" : "false");
         for (int i = 0; i < 4; ++i)
             std::printf("%s%s", i ? "," : "", cli::jsonString(gbk::toUtf8(p[i])).c_str());
         std::printf("]}\n");
         return 0;
     }
-    std::printf("公历: %s\n", moment);
+    std::printf("公历: %s\n", moment.c_str());
     std::printf("农历: %d年%s%s（%s%d月%d日）\n", l.year, gbk::toUtf8(cal::LunarMonthName(l.month, l.leap)).c_str(),
                 gbk::toUtf8(cal::LunarDayName(l.day)).c_str(), l.leap ? "闰" : "", l.month, l.day);
     std::printf("四柱: %s %s %s %s（年 月 日 时）\n", gbk::toUtf8(p[0]).c_str(), gbk::toUtf8(p[1]).c_str(),

@@ -14,14 +14,6 @@ using namespace zudora;
 
 namespace {
 
-struct City { const char *name, *caption, *zone; };
-const City kCities[] = {
-    {"Beijing", "中国北京标准时间", "Asia/Shanghai"},
-    {"London", "英国伦敦标准时间", "Europe/London"},
-    {"Seattle", "西雅图标准时间", "America/Los_Angeles"},
-    {"New York", "美国纽约标准时间", "America/New_York"},
-};
-
 // Local wall clock of a zone at a UTC moment (seconds since the epoch). The
 // process's TZ is switched for the conversion and put back.
 cal::DateTime inZone(std::int64_t utc, const char *zone) {
@@ -35,12 +27,6 @@ cal::DateTime inZone(std::int64_t utc, const char *zone) {
     if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
     tzset();
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-std::string isoText(const cal::DateTime &t) {
-    char b[32];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return b;
 }
 
 int run(const cli::Args &args) {
@@ -60,7 +46,7 @@ int run(const cli::Args &args) {
         utc = cal::WallSeconds(now) - 8 * 3600;
     }
     const cal::CalendarCard card = cal::MakeCalendarCard(now);
-    const std::string gregorian = isoText(now);
+    const std::string gregorian = cli::isoDateTime(now);
     const std::string lunar = gbk::toUtf8(card.lunar);
     const std::string weekday = gbk::toUtf8(card.weekday);
     const std::string pillars = gbk::toUtf8(cal::PillarsText(now));
@@ -69,9 +55,9 @@ int run(const cli::Args &args) {
                     cli::jsonString(lunar).c_str(), cli::jsonString(weekday).c_str(),
                     cli::jsonString(pillars).c_str());
         bool first = true;
-        for (const City &c : kCities) {
+        for (const cal::WorldClockCity &c : cal::kWorldClockCities) {
             std::printf("%s{\"city\":\"%s\",\"local\":\"%s\"}", first ? "" : ",", c.name,
-                        isoText(inZone(utc, c.zone)).c_str());
+                        cli::isoDateTime(inZone(utc, c.zone)).c_str());
             first = false;
         }
         std::printf("]}\n");
@@ -80,7 +66,7 @@ int run(const cli::Args &args) {
     std::printf("%s\n%s %s\n%s\n%s\n", gbk::toUtf8(cal::DateTimeText(now)).c_str(),
                 gbk::toUtf8(card.yearMonth + card.day + gbk::G("日")).c_str(), weekday.c_str(), lunar.c_str(),
                 gbk::toUtf8(card.pillars).c_str());
-    for (const City &c : kCities) {
+    for (const cal::WorldClockCity &c : cal::kWorldClockCities) {
         const cal::DateTime t = inZone(utc, c.zone);
         std::printf("%s: %s %s\n", c.caption, gbk::toUtf8(cal::DateTimeText(t)).c_str(),
                     gbk::toUtf8(cal::WeekdayName(cal::WeekdayNumber(t))).c_str());

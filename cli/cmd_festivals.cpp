@@ -13,28 +13,20 @@ namespace {
 
 int run(const cli::Args &args) {
     const bool json = cli::hasFlag(args, "--json");
-    const auto pos = cli::positional(args, {});
     int year = 0;
-    if (pos.size() != 1 || !cli::parseYear(pos[0], year)) {
-        std::fprintf(stderr, "用法: zudora festivals YEAR [--json]\n");
+    if (!cli::yearArgument(args, "zudora festivals YEAR [--json]", cal::kAlmanacFirstYear, cal::kAlmanacLastYear,
+                           year))
         return 2;
-    }
-    if (year < cal::kAlmanacFirstYear || year > cal::kAlmanacLastYear) {
-        std::fprintf(stderr, "年份 %s 超出范围（%d 至 %d）\n", pos[0].c_str(), cal::kAlmanacFirstYear,
-                     cal::kAlmanacLastYear);
-        return 2;
-    }
     if (json) std::printf("[");
     bool first = true;
     for (const auto &f : cal::Festivals(year)) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", f.date.year, f.date.month, f.date.day);
+        const std::string date = cli::isoDate(f.date);
         const std::string name = gbk::toUtf8(f.name);
         if (json)
             std::printf("%s{\"name\":%s,\"date\":\"%s\",\"lunar\":%s}", first ? "" : ",",
-                        cli::jsonString(name).c_str(), date, f.lunar ? "true" : "false");
+                        cli::jsonString(name).c_str(), date.c_str(), f.lunar ? "true" : "false");
         else
-            std::printf("%s %s\n", date, name.c_str());
+            std::printf("%s %s\n", date.c_str(), name.c_str());
         first = false;
     }
     if (json) std::printf("]\n");

@@ -23,8 +23,9 @@ int run(const cli::Args &args) {
     if (pos.size() == 1) to = from;
     for (std::size_t i = 0; i < pos.size(); ++i) {
         const int y = i == 0 ? from : to;
-        if (y < 1880 || y > 2079) {
-            std::fprintf(stderr, "年份 %s 超出节气范围（1880 至 2079）\n", pos[i].c_str());
+        if (y < cal::kSolarTermFirstYear || y > cal::kSolarTermLastYear) {
+            std::fprintf(stderr, "年份 %s 超出节气范围（%d 至 %d）\n", pos[i].c_str(), cal::kSolarTermFirstYear,
+                         cal::kSolarTermLastYear);
             return 2;
         }
     }

@@ -29,16 +29,14 @@ int run(const cli::Args &args) {
     if (json) std::printf("[");
     bool first = true;
     for (const auto &z : cal::ZodiacYears(from, to)) {
-        char start[16], end[16];
-        std::snprintf(start, sizeof start, "%04d-%02d-%02d", z.start.year, z.start.month, z.start.day);
-        std::snprintf(end, sizeof end, "%04d-%02d-%02d", z.end.year, z.end.month, z.end.day);
+        const std::string start = cli::isoDate(z.start), end = cli::isoDate(z.end);
         const std::string name = gbk::toUtf8(z.name), animal = gbk::toUtf8(z.animal);
         if (json)
             std::printf("%s{\"year\":%d,\"name\":%s,\"animal\":%s,\"start\":\"%s\",\"end\":\"%s\"}",
                         first ? "" : ",", z.year, cli::jsonString(name).c_str(), cli::jsonString(animal).c_str(),
-                        start, end);
+                        start.c_str(), end.c_str());
         else
-            std::printf("%d %s %s %s %s\n", z.year, name.c_str(), animal.c_str(), start, end);
+            std::printf("%d %s %s %s %s\n", z.year, name.c_str(), animal.c_str(), start.c_str(), end.c_str());
         first = false;
     }
     if (json) std::printf("]\n");

@@ -1,10 +1,13 @@
-// Parsing of the date arguments of the calendar commands.
+// Parsing of the date arguments of the calendar commands, and the ISO forms
+// they print dates in.
 #pragma once
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 #include <string>
 
 #include "calendar/calendar.h"
+#include "cli/command.h"
 
 namespace zudora::cli {
 
@@ -48,6 +51,35 @@ inline bool parseDateTime(const std::string &s, cal::DateTime &t) {
     if (!cal::IsValidDateTime(r)) return false;
     t = r;
     return true;
+}
+
+// The one positional argument YEAR of a command taking a year within
+// first..last (its flags are checked before). On a wrong form prints
+// "用法: <usage>", on a year outside the range "年份 Y 超出范围（first 至
+// last）", and returns false: the command then exits 2.
+inline bool yearArgument(const Args &args, const char *usage, int first, int last, int &year) {
+    const auto pos = positional(args, {});
+    if (pos.size() != 1 || !parseYear(pos[0], year)) {
+        std::fprintf(stderr, "用法: %s\n", usage);
+        return false;
+    }
+    if (year < first || year > last) {
+        std::fprintf(stderr, "年份 %s 超出范围（%d 至 %d）\n", pos[0].c_str(), first, last);
+        return false;
+    }
+    return true;
+}
+
+// "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS" of a date-time.
+inline std::string isoDate(const cal::DateTime &t) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return b;
+}
+inline std::string isoDateTime(const cal::DateTime &t) {
+    char b[24];
+    std::snprintf(b, sizeof b, "T%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return isoDate(t) + b;
 }
 
 } // namespace zudora::cli

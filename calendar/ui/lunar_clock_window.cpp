@@ -1,5 +1,7 @@
 #include "calendar/ui/lunar_clock_window.h"
 
+#include <iterator>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -85,11 +87,13 @@ void LunarMonthCalendar::setLunarView(bool lunar) {
     updateCells();
 }
 
-QString LunarMonthCalendar::cellText(QDate date) {
+QString LunarMonthCalendar::cellText(QDate date, bool *special) {
     const cal::DateTime t = toCal(date);
+    if (special) *special = true;
     const auto festivals = cal::FestivalsOnDay(t);
     if (!festivals.empty()) return q(festivals.front());
     if (const int term = cal::SolarTermOnDay(t.year, t.month, t.day)) return q(cal::SolarTermName(term));
+    if (special) *special = false;
     cal::LunarDate l;
     if (!cal::SolarToLunar(t, l)) return {};
     return l.day == 1 ? q(cal::LunarMonthName(l.month, l.leap)) : q(cal::LunarDayName(l.day));
@@ -105,9 +109,8 @@ void LunarMonthCalendar::paintCell(QPainter *p, const QRect &rect, QDate date) c
     if (!selected && (date.dayOfWeek() == 6 || date.dayOfWeek() == 7)) main = QColor(200, 0, 0);
     if (!inMonth) main.setAlpha(110);
     QColor small = main;
-    const QString under = cellText(date);
-    const bool special = !cal::FestivalsOnDay(toCal(date)).empty() ||
-                         cal::SolarTermOnDay(date.year(), date.month(), date.day()) != 0;
+    bool special = false;
+    const QString under = cellText(date, &special);
     if (special && !selected) small = QColor(0, 110, 0, inMonth ? 255 : 110);
     QFont big = font(), little = font();
     big.setPointSizeF(font().pointSizeF() * 1.05);
@@ -386,7 +389,7 @@ QWidget *LunarClockWindow::buildGregorianPage() {
     yearBox_ = new QSpinBox(page);
     yearBox_->setObjectName("年份框");
     yearBox_->setRange(1753, 9999);
-    yearBox_->setValue(clock_ ? clock_().date().year() : QDate::currentDate().year());
+    yearBox_->setValue(clock_().date().year());
     monthList_ = new QComboBox(page);
     monthList_->setObjectName("组合框2");
     monthList_->addItems({"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月",
@@ -573,10 +576,10 @@ QWidget *LunarClockWindow::buildTimePage() {
     analog_->setObjectName("画板1");
     lay->addWidget(analog_, 0, 0, 3, 1, Qt::AlignTop);
     auto *worldBox = new QVBoxLayout;
-    const char *captions[] = {"中国北京标准时间:", "英国伦敦标准时间:", "西雅图标准时间:", "美国纽约标准时间:"};
     const char *names[] = {"标签5", "标签6", "标签7", "标签10"};
+    static_assert(std::size(cal::kWorldClockCities) == std::size(names));
     for (int i = 0; i < 4; ++i) {
-        worldBox->addWidget(label(page, QString::fromUtf8(captions[i])));
+        worldBox->addWidget(label(page, QString::fromUtf8(cal::kWorldClockCities[i].caption) + ":"));
         world_[i] = label(page, {}, QString::fromUtf8(names[i]));
         world_[i]->setIndent(12);
         worldBox->addWidget(world_[i]);
@@ -646,14 +649,11 @@ void LunarClockWindow::beginTimeEdit() {
 }
 
 void LunarClockWindow::confirmTimeEdit() {
-    const cal::DateTime date = toCal(timeDate_->date());
-    const std::string text = cal::DateTimeText({date.year, date.month, date.day, 0, 0, 0}) +
-                             std::to_string(number(timeH_)) + gs(QStringLiteral("时")) +
-                             std::to_string(number(timeM_)) + gs(QStringLiteral("分")) +
-                             std::to_string(number(timeS_)) + gs(QStringLiteral("秒"));
-    cal::DateTime t;
-    if (!cal::ParseDateTimeText(text, t)) {
-        notify_(windowTitle(), QStringLiteral("“%1”不是有效的时间。").arg(q(text)), true);
+    const cal::DateTime t = toCal(timeDate_->date(), number(timeH_), number(timeM_), number(timeS_));
+    if (!cal::IsValidDateTime(t)) {
+        const QString text = q(cal::DateTimeText({t.year, t.month, t.day, 0, 0, 0})) +
+                             QStringLiteral("%1时%2分%3秒").arg(t.hour).arg(t.minute).arg(t.second);
+        notify_(windowTitle(), QStringLiteral("“%1”不是有效的时间。").arg(text), true);
         return;
     }
     if (confirm_(QStringLiteral("将系统日期和时间立即改为 %1 吗？").arg(q(cal::DateTimeText(t))))) {
@@ -815,10 +815,9 @@ void LunarClockWindow::refreshCard() {
 }
 
 QStringList LunarClockWindow::worldClockLines(const QDateTime &instant) {
-    const char *zones[] = {"Asia/Shanghai", "Europe/London", "America/Los_Angeles", "America/New_York"};
     QStringList lines;
-    for (const char *z : zones) {
-        const QDateTime t = instant.toTimeZone(QTimeZone(z));
+    for (const cal::WorldClockCity &city : cal::kWorldClockCities) {
+        const QDateTime t = instant.toTimeZone(QTimeZone(city.zone));
         const cal::DateTime c = toCal(t);
         lines << q(cal::DateTimeText(c)) + " " + q(cal::WeekdayName(cal::WeekdayNumber(c)));
     }

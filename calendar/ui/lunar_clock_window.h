@@ -41,8 +41,9 @@ public:
     void setLunarView(bool lunar);
     bool lunarView() const { return lunar_; }
     // The small text under a day: festival, else solar term, else the lunar
-    // day ("初一" gives the month's name). UTF-16.
-    static QString cellText(QDate date);
+    // day ("初一" gives the month's name). UTF-16. `special`, when given, is
+    // set to whether the text is a festival or a term (drawn in green).
+    static QString cellText(QDate date, bool *special = nullptr);
 
 protected:
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;

@@ -20,6 +20,18 @@ check "甲辰" "甲辰 龙 2024-02-10 2025-01-28" \
     "$("$Z" zodiac-years 2024 2024 --json | json 'j[0]["name"], j[0]["animal"], j[0]["start"], j[0]["end"]')"
 check "whole table" "201" "$("$Z" zodiac-years --json | json 'len(j)')"
 
+check "zodiac table ends" "1900-01-31 2101-01-28" \
+    "$("$Z" zodiac-years 1900 2100 --json | json 'j[0]["start"], j[-1]["end"]')"
+check "text rows" "2024 甲辰 龙 2024-02-10 2025-01-28" "$("$Z" zodiac-years 2024 2024)"
+
+# The year argument of almanac and festivals: usage and range messages.
+for cmd in almanac festivals; do
+    check "$cmd usage" "用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 20x4 2>&1 >/dev/null)"
+    check "$cmd two years" "用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 2024 2025 2>&1 >/dev/null)"
+    check "$cmd range" "年份 01901 超出范围（1902 至 2048）" "$("$Z" $cmd 01901 2>&1 >/dev/null)"
+    check "$cmd last year" "2048" "$("$Z" $cmd 2048 | head -1 | cut -c1-4)"
+done
+
 for args in "clock --at 2024-02-30T00:00:00" "clock extra" "almanac 1800" "almanac x" "festivals 2049" \
             "festivals" "zodiac-years 1899 1900" "zodiac-years 2000" "zodiac-years 2010 2000"; do
     refused 2 "$Z" $args --json

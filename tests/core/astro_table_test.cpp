@@ -8,6 +8,8 @@
 
 #include "calendar/astro.h"
 #include "calendar/astro_table.h"
+#include "calendar/astro_table_layout.h"
+#include "calendar/civil_days.h"
 
 using namespace zudora::cal::astro;
 
@@ -17,6 +19,19 @@ constexpr std::int64_t kDayMs = 86400000;
 
 // The second the calendar derives from a UT moment (rounded, as it rounds).
 long long secondOf(double jd) { return std::llround((jd - 2440587.5) * 86400.0); }
+
+TEST(AstroTableTest, TermBasesAreTheGuessesToTheMillisecond) {
+    // The stored offsets are relative to these bases: 1 January 00:00 UTC+8
+    // plus a whole number of milliseconds, whatever the rounding of the guess.
+    for (int y = kTableFirstYear - 1; y <= kTableLastYear + 1; ++y)
+        for (int n = 1; n <= 24; ++n) {
+            const std::int64_t doy = n == 23 ? kDayMs * 9 / 2 : n == 24 ? kDayMs * 39 / 2
+                                                                      : 34 * kDayMs + 1315008000LL * (n - 1);
+            const std::int64_t base = zudora::cal::daysFromCivil(y, 1, 1) * kDayMs - 8 * 3600 * 1000 + doy;
+            ASSERT_EQ(layout::termBaseMs(y, n), base) << y << " " << n;
+            ASSERT_EQ(JdToUnixMs(TermGuessJd(y, n)), base) << y << " " << n;
+        }
+}
 
 TEST(AstroTableTest, EveryTermMatchesTheSeries) {
     int checked = 0;

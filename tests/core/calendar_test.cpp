@@ -200,7 +200,8 @@ TEST(SolarTermTest, KnownMoments) {
 }
 
 TEST(SolarTermTest, OutsideRangeGivesYear100) {
-    for (auto [year, n] : {std::pair{1879, 1}, {2080, 1}, {2000, 0}, {2000, 25}}) {
+    // Terms up to 2101 are kept internally for the lunar new years; still outside.
+    for (auto [year, n] : {std::pair{1879, 1}, {2080, 1}, {2000, 0}, {2000, 25}, {2101, 1}}) {
         const DateTime t = SolarTermTime(year, n);
         EXPECT_EQ(t.year, 100);
         EXPECT_EQ(t.month, 1);
@@ -209,6 +210,26 @@ TEST(SolarTermTest, OutsideRangeGivesYear100) {
     }
     EXPECT_EQ(SolarTermName(0), "");
     EXPECT_EQ(SolarTermName(25), "");
+    EXPECT_EQ(SolarTermOnDay(kSolarTermLastYear + 1, 2, 4), 0);
+    EXPECT_EQ(SolarTermOnDay(2101, 2, 4), 0);
+}
+
+TEST(WallSecondsTest, RoundTripsAroundDayAndEpochEdges) {
+    const std::pair<DateTime, std::int64_t> cases[] = {
+        {{1970, 1, 1, 0, 0, 0}, 0},
+        {{1969, 12, 31, 23, 59, 59}, -1},
+        {{1969, 12, 31, 0, 0, 0}, -86400},
+        {{1970, 1, 2, 0, 0, 0}, 86400},
+        {{1900, 3, 1, 12, 0, 1}, -2203848000 + 1},
+        {{2000, 2, 29, 23, 59, 59}, 951868799},
+    };
+    for (const auto &[t, s] : cases) {
+        EXPECT_EQ(WallSeconds(t), s) << s;
+        const DateTime back = FromWallSeconds(s);
+        EXPECT_EQ((std::array{back.year, back.month, back.day, back.hour, back.minute, back.second}),
+                  (std::array{t.year, t.month, t.day, t.hour, t.minute, t.second}))
+            << s;
+    }
 }
 
 TEST(SolarTermTest, TermsOfAYearAreOrderedAndSpaced) {

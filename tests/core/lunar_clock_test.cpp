@@ -24,7 +24,7 @@ TEST(LunarText, DayAndMonthNumerals) {
     const std::pair<int, const char *> days[] = {{1, "初一"},  {9, "初九"},  {10, "初十"}, {11, "十一"}, {19, "十九"},
                                                  {20, "二十"}, {21, "廿一"}, {29, "廿九"}, {30, "三十"}, {0, ""},
                                                  {31, ""}};
-    for (auto [d, text] : days) EXPECT_EQ(u8(LunarDayText(d)), text) << d;
+    for (auto [d, text] : days) EXPECT_EQ(u8(LunarDayName(d)), text) << d;
     const std::pair<int, const char *> months[] = {{1, "正"}, {2, "二"},   {9, "九"}, {10, "十"},
                                                    {11, "十一"}, {12, "腊"}, {13, ""}};
     for (auto [m, text] : months) EXPECT_EQ(u8(LunarMonthText(m)), text) << m;
@@ -263,15 +263,39 @@ TEST(ZodiacYears, KnownYearsAndWholeTable) {
     }
 }
 
-TEST(ZodiacYears, AstronomyAgreesWithTheCalendarService) {
-    // Outside the service's range the table is computed from the astronomical
-    // core: inside it both must give the same new year day.
+TEST(ZodiacYears, NewYearsBeyondTheLunarDates) {
+    // The new years of the zodiac table come from year tables built wider than
+    // the lunar dates the service answers (1901-02-19..2048-12-31).
+    const std::pair<int, const char *> known[] = {
+        {1900, "1900-01-31"}, {1901, "1901-02-19"}, {1902, "1902-02-08"}, {2048, "2048-02-14"},
+        {2049, "2049-02-02"}, {2050, "2050-01-23"}, {2099, "2099-01-21"}, {2100, "2100-02-09"},
+        {2101, "2101-01-29"},
+    };
+    for (auto [year, date] : known) {
+        DateTime d;
+        ASSERT_TRUE(LunarNewYear(year, d)) << year;
+        EXPECT_EQ(iso(d), date) << year;
+    }
+    for (int year : {1899, 2102, 0, -1}) {
+        DateTime d{1, 2, 3, 4, 5, 6};
+        EXPECT_FALSE(LunarNewYear(year, d)) << year;
+        EXPECT_EQ(iso(d), "0001-02-03") << year;
+    }
+    // Inside the service's range it is day 1 of month 1 of the lunar dates.
     for (int y = 1901; y <= 2048; ++y) {
         DateTime a, s;
-        ASSERT_TRUE(LunarNewYearFromAstronomy(y, a));
+        ASSERT_TRUE(LunarNewYear(y, a));
         ASSERT_TRUE(LunarToSolar({y, 1, 1, false}, s));
         EXPECT_EQ(iso(a), iso(s)) << y;
     }
+    // The wider tables leave the service's own range as it is.
+    LunarDate l;
+    EXPECT_FALSE(SolarToLunar({1901, 2, 18, 0, 0, 0}, l));
+    EXPECT_FALSE(SolarToLunar({2049, 1, 1, 0, 0, 0}, l));
+    DateTime out;
+    EXPECT_FALSE(LunarToSolar({2049, 1, 1, false}, out));
+    EXPECT_EQ(LunarMonthDays(2050, 1, false), 0);
+    EXPECT_EQ(LeapMonthOf(1899), 0);
 }
 
 } // namespace

@@ -252,6 +252,23 @@ private slots:
         confirm->click();
         QCOMPARE(r.notes.size(), 1u);
         QVERIFY(r.notes[0].problem && r.notes[0].text.contains("没有权限"));
+
+        // Not a real time: said, and neither the user nor the system is asked.
+        r.system->refuse = false;
+        const auto asked = r.system->setTimes.size();
+        const auto questions = r.questions.size();
+        for (const char *bad : {"24", "-1"}) {
+            r.notes.clear();
+            if (!edit->isEnabled()) cancel->click();
+            edit->click();
+            h->setText(QString::fromLatin1(bad));
+            confirm->click();
+            QCOMPARE(r.notes.size(), 1u);
+            QVERIFY2(r.notes[0].problem && r.notes[0].text.contains(QString::fromLatin1(bad) + "时"),
+                     qPrintable(r.notes[0].text));
+            QCOMPARE(r.system->setTimes.size(), asked);
+            QCOMPARE(r.questions.size(), questions);
+        }
     }
 
     void restReminderAfterExactPeriods() {
@@ -377,11 +394,17 @@ private slots:
         QVERIFY(!w->findChildren<LunarClockWindow *>().first()->isModal());
         test::child<QPushButton>(w.get(), "按钮打开万年历")->click();
         QCOMPARE(w->findChildren<LunarClockWindow *>().size(), 1);
-        // The toolbar opens it modal.
-        QTimer::singleShot(300, [] {
-            if (auto *d = qobject_cast<LunarClockWindow *>(QApplication::activeModalWidget())) d->done(0);
+        // The toolbar opens it modal: the window is gone again once the call
+        // returns, so the timer records that it was there.
+        bool sawModal = false;
+        QTimer::singleShot(300, w.get(), [&sawModal] {
+            if (auto *d = qobject_cast<LunarClockWindow *>(QApplication::activeModalWidget())) {
+                sawModal = d->isModal();
+                d->done(0);
+            }
         });
         w->toolbarEvent(14);
+        QVERIFY(sawModal);
         QCOMPARE(w->findChildren<LunarClockWindow *>().size(), 1);
     }
 };

@@ -16,8 +16,6 @@ using namespace zudora::cal::astro;
 
 namespace {
 
-constexpr double kJdUnixEpoch = 2440587.5;
-
 [[noreturn]] void die(const char *what, double jd) {
     std::fprintf(stderr, "astrotable: %s (JD %.8f)\n", what, jd);
     std::exit(1);
@@ -55,7 +53,6 @@ int main() {
 
     // New moons from a month before the first year to a month after the last,
     // each solved from the mean new moon nearest to it.
-    const double kRefNewMoon = 2451550.09766; // 2000-01-06 18:14 UT
     const std::int64_t from = (zudora::cal::daysFromCivil(kTableFirstYear, 1, 1) - 40) * layout::kDayMs;
     const std::int64_t to = (zudora::cal::daysFromCivil(kTableLastYear + 1, 1, 1) + 40) * layout::kDayMs;
     const std::int64_t refMs = JdToUnixMs(kRefNewMoon);
