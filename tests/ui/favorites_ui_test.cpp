@@ -219,6 +219,27 @@ private slots:
         QCOMPARE(list->count(), 1);
     }
 
+    // A delete lists the rest again and shows only the blank page, never the
+    // first remaining entry's page on the way.
+    void deleteShowsOnlyTheBlankPage() {
+        QCOMPARE(addRow(0).size(), 1);
+        ui::FavoritesWindow fav(*w);
+        auto *list = test::child<QListWidget>(&fav, "窗口_自选列表_列表框1");
+        auto *browser = test::child<QTextBrowser>(&fav, "窗口_自选列表_超文本浏览框1");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(!browser->toPlainText().isEmpty());   // the first entry's page
+        QSignalSpy rendered(browser, &QTextEdit::textChanged);
+        list->setCurrentRow(1);   // shows that entry's page
+        const int perPage = int(rendered.count());
+        QVERIFY(perPage > 0);
+        rendered.clear();
+        fav.deleteSelected();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(int(rendered.count()), perPage);
+        QCOMPARE(fav.shownPage().filename().string(), std::string("123.htm"));
+        QVERIFY(browser->toPlainText().isEmpty());
+    }
+
     void toolbarOpensTheWindowModal() {
         bool sawModal = false;
         QTimer::singleShot(50, [&] {
