@@ -20,10 +20,15 @@ std::uint32_t getLe32(std::string_view s, std::size_t at) {
 }
 } // namespace
 
-std::string packBytes(std::string_view raw, int level) {
+std::string packedHeader(std::uint32_t unpackedSize) {
     std::string out;
     putLe32(out, kPackedMagic);
-    putLe32(out, static_cast<std::uint32_t>(raw.size()));
+    putLe32(out, unpackedSize);
+    return out;
+}
+
+std::string packBytes(std::string_view raw, int level) {
+    std::string out = packedHeader(static_cast<std::uint32_t>(raw.size()));
     uLongf bound = compressBound(static_cast<uLong>(raw.size()));
     std::string z(bound, '\0');
     if (compress2(reinterpret_cast<Bytef *>(z.data()), &bound, reinterpret_cast<const Bytef *>(raw.data()),

@@ -2,6 +2,7 @@
 // surname-origin texts: int32 magic 0x033E0F0D, int32 unpacked size (both
 // little-endian), then one zlib stream.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,12 @@
 namespace zudora {
 
 inline constexpr unsigned kPackedMagic = 0x033E0F0D;
+inline constexpr std::size_t kPackedHeaderSize = 8;
+
+// The 8-byte header a container starts with: the magic, then `unpackedSize`,
+// both little-endian. The zlib stream follows it; packBytes writes both, a
+// packer with another deflate writes this header before its stream.
+std::string packedHeader(std::uint32_t unpackedSize);
 
 std::string packBytes(std::string_view raw, int level = 9);
 

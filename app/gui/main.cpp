@@ -25,8 +25,10 @@ int main(int argc, char **argv) {
     zudora::AppState state;
     auto options = zudora::WorkspaceOptions::defaults();
     options.reset = cmd.isSet(reset);
+    // The workbench attaches the chosen skin as it is made (a skin that cannot
+    // be read leaves the start skin).
+    if (cmd.isSet(skin)) zudora::ui::setStartSkin(cmd.value(skin).toInt());
     auto window = zudora::ui::createWorkbench(state, options);
-    if (cmd.isSet(skin)) zudora::ui::attachSkin(cmd.value(skin).toInt());
     window->show();
     window->showPage(cmd.value(page).toInt());
     int status = 0;

@@ -76,6 +76,16 @@ QPushButton *button(QWidget *parent, const QString &text, const char *name) {
     return b;
 }
 
+// Moves the first row of a page's layout below the usage hint, which sits
+// over the top of every page but the first.
+void makeRoomForHint(QWidget *page) {
+    if (auto *l = page->layout()) {
+        auto m = l->contentsMargins();
+        m.setTop(m.top() + kHintTopOtherPages - 20);
+        l->setContentsMargins(m);
+    }
+}
+
 QTreeWidget *resultList(QWidget *parent, const char *name, const QList<QPair<QString, int>> &columns) {
     auto *t = new QTreeWidget(parent);
     t->setObjectName(name);
@@ -176,12 +186,7 @@ void MainWindow::buildPages() {
 
     // Pages whose first row would lie under the usage hint start below it
     // (the list pages and page 8 make that room themselves).
-    for (int i : {2, 3, 4})
-        if (auto *l = tabs_->widget(i)->layout()) {
-            auto m = l->contentsMargins();
-            m.setTop(m.top() + kHintTopOtherPages - 20);
-            l->setContentsMargins(m);
-        }
+    for (int i : {2, 3, 4}) makeRoomForHint(tabs_->widget(i));
 
     hint_ = label(central, QString::fromUtf8(kHint), "标签使用提示");
     hint_->setStyleSheet("color:#b03000;");
@@ -469,11 +474,7 @@ QWidget *MainWindow::buildClassicPage() {
 
 QWidget *MainWindow::buildPurpleStarPage() {
     auto *page = new PurpleStarPage;
-    if (auto *l = page->layout()) {   // room for the usage hint above the chart
-        auto m = l->contentsMargins();
-        m.setTop(m.top() + kHintTopOtherPages - 20);
-        l->setContentsMargins(m);
-    }
+    makeRoomForHint(page);   // above the chart
     page->setObjectName("page8");
     return page;
 }

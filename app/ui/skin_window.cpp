@@ -31,8 +31,16 @@ SkinWindow::SkinWindow(QWidget *parent) : QDialog(parent) {
     }
 }
 
+namespace {
+int chosenStartSkin = 0;
+} // namespace
+
+void setStartSkin(int n) { chosenStartSkin = n; }
+
+void installSkins(MainWindow &w) { installSkins(w, chosenStartSkin); }
+
 void installSkins(MainWindow &w, int startSkin) {
-    attachSkin(startSkin);
+    if (!attachSkin(startSkin) && startSkin != 0) attachSkin(0);
     w.setHook("skins", [](MainWindow &m) {
         SkinWindow skins(&m);
         skins.exec();

@@ -20,8 +20,15 @@ public:
     explicit SkinWindow(QWidget *parent = nullptr);
 };
 
-// Attaches `startSkin` now, opens SkinWindow (modal) on the hook "skins" and
-// detaches the skin when the main window goes.
-void installSkins(MainWindow &w, int startSkin = 0);
+// The skin installSkins(w) attaches: 0 (the start skin) unless chosen here,
+// say from the command line before the workbench is made, so the style sheet
+// is set once rather than the start skin first and the chosen one after it.
+void setStartSkin(int n);
+
+// Attaches `startSkin` (or the skin setStartSkin chose) now, or the start
+// skin 0 when that one cannot be read; opens SkinWindow (modal) on the hook
+// "skins" and detaches the skin when the main window goes.
+void installSkins(MainWindow &w);
+void installSkins(MainWindow &w, int startSkin);
 
 } // namespace zudora::ui

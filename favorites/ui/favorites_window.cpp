@@ -7,18 +7,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include "app/ui/list_actions.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
+#include "base/gbk.h"
 #include "favorites/favorites.h"
 #include "favorites/ui/list_export.h"
 #include "naming/ui/score_window.h"
@@ -29,15 +27,12 @@ namespace fs = std::filesystem;
 namespace zudora::ui {
 namespace {
 
-std::string withoutBlanks(std::string s) {
-    std::erase(s, ' ');
-    return s;
-}
-
-// The main window's surname box (编辑框姓氏) as GBK, blanks removed.
-std::string surnameBoxText(MainWindow &w) {
-    auto *box = w.findChild<QLineEdit *>("编辑框姓氏");
-    return box ? withoutBlanks(g(box->text()).value_or(std::string())) : std::string();
+// The blank page a clearing that went through has left in the favorites
+// folder (the page WriteBlankPage writes), written again only when missing.
+fs::path clearedBlankPage(const fs::path &dataDir) {
+    const fs::path blank = favorites::FavoritesFolder(dataDir) / "123.htm";
+    std::error_code ec;
+    return fs::is_regular_file(blank, ec) ? blank : favorites::WriteBlankPage(dataDir);
 }
 
 void reloadOpenFavoriteWindows() {
@@ -107,6 +102,11 @@ FavoritesWindow::FavoritesWindow(MainWindow &main, QWidget *parent) : QDialog(pa
 FavoritesWindow::~FavoritesWindow() = default;
 
 void FavoritesWindow::reload() {
+    relist();
+    if (list_->count() && !list_->item(0)->text().isEmpty()) showEntry(list_->item(0)->text());
+}
+
+void FavoritesWindow::relist() {
     const QSignalBlocker block(list_);
     list_->clear();
     if (!main_.state().mainDb) return;
@@ -114,7 +114,6 @@ void FavoritesWindow::reload() {
         list_->addItem(q(name));
     list_->setCurrentRow(-1);
     list_->clearSelection();
-    if (list_->count() && !list_->item(0)->text().isEmpty()) showEntry(list_->item(0)->text());
 }
 
 void FavoritesWindow::showEntry(const QString &entry) {
@@ -125,13 +124,9 @@ void FavoritesWindow::showEntry(const QString &entry) {
 }
 
 void FavoritesWindow::showFile(const fs::path &file) {
-    bool ok = false;
-    QString html = readGbkPage(file, &ok);
-    if (!ok)
-        html = QString::fromUtf8("<p>找不到这个名字保存的评分页：%1</p>")
-                   .arg(QString::fromStdString(file.string()).toHtmlEscaped());
-    browser_->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()) + "/"));
-    browser_->setHtml(html);
+    if (!showGbkPage(browser_, file))
+        browser_->setHtml(QString::fromUtf8("<p>找不到这个名字保存的评分页：%1</p>")
+                              .arg(QString::fromStdString(file.string()).toHtmlEscaped()));
     shown_ = file;
 }
 
@@ -150,7 +145,7 @@ void FavoritesWindow::deleteSelected() {
     std::string error;
     if (!favorites::RemoveFavorite(*main_.state().mainDb, main_.state().dataDir(), *entry, &error) && !error.empty())
         QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
-    reload();
+    relist();
     showFile(favorites::WriteBlankPage(main_.state().dataDir()));
 }
 
@@ -166,10 +161,10 @@ void FavoritesWindow::clearAll() {
         if (answer != QMessageBox::Yes) return;
     }
     std::string error;
-    if (!favorites::ClearFavorites(db, main_.state().dataDir(), &error))
-        QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
-    reload();
-    showFile(favorites::WriteBlankPage(main_.state().dataDir()));
+    const bool cleared = favorites::ClearFavorites(db, main_.state().dataDir(), &error);
+    if (!cleared) QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+    relist();
+    showFile(cleared ? clearedBlankPage(main_.state().dataDir()) : favorites::WriteBlankPage(main_.state().dataDir()));
 }
 
 void FavoritesWindow::resetSurname(const QString &surname) {
@@ -191,24 +186,16 @@ void FavoritesWindow::askSurname() {
     if (ok) resetSurname(answer);
 }
 
-void FavoritesWindow::printPreview() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(printer_.get(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { browser_->print(p); });
-    dialog.exec();
-}
+void FavoritesWindow::printPreview() { previewPage(this, printer_, browser_); }
 
-void FavoritesWindow::pageSetup() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(printer_.get(), this);
-    dialog.exec();
-}
+void FavoritesWindow::pageSetup() { setUpPage(this, printer_); }
 
 // ------------------------------------------------------------------ actions ----
 
 bool addNameToFavorites(MainWindow &w, const std::string &fullName) {
     if (auto *panel = w.findChild<QWidget *>("图片框1")) panel->hide();
-    const std::string name = withoutBlanks(fullName);
+    // Blanks removed here too: the messages show the name as it is stored.
+    const std::string name = gbk::withoutBlanks(fullName);
     if (name.empty()) return false;
     AppState &state = w.state();
     const QString title = w.windowTitle();
@@ -216,12 +203,7 @@ bool addNameToFavorites(MainWindow &w, const std::string &fullName) {
         QMessageBox::warning(&w, title, QString::fromUtf8("主数据库没有打开，无法加入自选。"));
         return false;
     }
-    naming::ScoreReportInput in;
-    in.fullName = name;
-    in.currentSurname = state.currentSurname;
-    in.profileSurname = surnameBoxText(w);
-    in.surnameOriginText = state.surnameOriginText();
-    favorites::AddOutcome out = favorites::AddToFavorites(*state.mainDb, state.dataDir(), in);
+    favorites::AddOutcome out = favorites::AddToFavorites(*state.mainDb, state.dataDir(), scoreReportInput(w, name));
     if (!out.added) {
         if (!out.error.empty())
             QMessageBox::warning(&w, title,

@@ -40,6 +40,8 @@ public:
     void prepareMenu();
 
 private:
+    // Lists the names again and shows no page.
+    void relist();
     void showFile(const std::filesystem::path &file);
     void askSurname();
     void printPreview();

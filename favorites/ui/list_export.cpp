@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include "favorites/table_export.h"
@@ -51,7 +52,6 @@ bool ExportListToExcel(QTreeWidget *list, const QString &fileName, QProgressBar 
 }
 
 void ExportListWithDialog(QWidget *parent, QTreeWidget *list, QProgressBar *progress) {
-    if (progress) progress->show();
     QFileDialog dialog(parent, QString::fromUtf8("导出资料"));
     dialog.setObjectName("通用对话框1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -71,13 +71,17 @@ void ExportListWithDialog(QWidget *parent, QTreeWidget *list, QProgressBar *prog
         file += QStringLiteral(".") + QStringList{"xls", "xlsx", "csv"}[type];
     }
     const QString title = parent ? parent->window()->windowTitle() : QString();
-    QString error;
-    if (ExportListToExcel(list, file, progress, &error)) {
-        QMessageBox::information(parent, title, QString::fromUtf8("导出成功！"));
+    // The bar shows while the file is written and its outcome is told, and
+    // goes whichever way the export ends.
+    if (progress) progress->show();
+    const auto hide = qScopeGuard([progress] {
         if (progress) progress->hide();
-    } else {
+    });
+    QString error;
+    if (ExportListToExcel(list, file, progress, &error))
+        QMessageBox::information(parent, title, QString::fromUtf8("导出成功！"));
+    else
         QMessageBox::warning(parent, title, QString::fromUtf8("导出失败：") + error);
-    }
 }
 
 } // namespace zudora::ui

@@ -20,8 +20,9 @@ favorites::SheetTable TableOfList(QTreeWidget *list);
 bool ExportListToExcel(QTreeWidget *list, const QString &fileName, QProgressBar *progress,
                        QString *error = nullptr);
 
-// The whole export button: shows `progress`, asks for a file with the save
-// dialog of `parent`, exports, and reports "导出成功！" or the reason it failed.
+// The whole export button: asks for a file with the save dialog of `parent`,
+// exports with `progress` shown, reports "导出成功！" or the reason it failed,
+// and hides `progress` again. A cancelled dialog shows nothing.
 void ExportListWithDialog(QWidget *parent, QTreeWidget *list, QProgressBar *progress);
 
 } // namespace zudora::ui

@@ -6,7 +6,6 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -126,11 +125,7 @@ void DictionaryWindow::updateButtons() {
     forward_->setEnabled(canGoForward());
 }
 
-void DictionaryWindow::print() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
-    if (dialog.exec() == QDialog::Accepted) browser_->print(printer_.get());
-}
+void DictionaryWindow::print() { printPage(this, printer_, browser_); }
 
 namespace {
 

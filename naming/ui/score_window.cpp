@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -26,11 +27,6 @@ namespace {
 CharacterPageLookup &characterLookup() {
     static CharacterPageLookup lookup;
     return lookup;
-}
-
-std::string withoutBlanks(std::string s) {
-    std::erase(s, ' ');
-    return s;
 }
 
 // Widget text to GBK for a name; text GBK cannot hold gives nothing usable.
@@ -54,6 +50,51 @@ QString readGbkPage(const std::filesystem::path &file, bool *ok) {
     QString text = decode(f.readAll());
     if (ok) *ok = true;
     return text;
+}
+
+bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file) {
+    bool ok = false;
+    const QString html = readGbkPage(file, &ok);
+    if (!ok) return false;
+    browser->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()) + "/"));
+    browser->setHtml(html);
+    return true;
+}
+
+QPrinter &pagePrinter(std::unique_ptr<QPrinter> &printer) {
+    if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+void previewPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser) {
+    QPrintPreviewDialog dialog(&pagePrinter(printer), parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [browser](QPrinter *p) { browser->print(p); });
+    dialog.exec();
+}
+
+void setUpPage(QWidget *parent, std::unique_ptr<QPrinter> &printer) {
+    QPageSetupDialog dialog(&pagePrinter(printer), parent);
+    dialog.exec();
+}
+
+void printPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser) {
+    QPrintDialog dialog(&pagePrinter(printer), parent);
+    if (dialog.exec() == QDialog::Accepted) browser->print(&pagePrinter(printer));
+}
+
+std::string surnameBoxText(MainWindow &w) {
+    auto *box = w.findChild<QLineEdit *>("编辑框姓氏");
+    return box ? gbk::withoutBlanks(gbkOf(box->text())) : std::string();
+}
+
+naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName) {
+    naming::ScoreReportInput in;
+    in.fullName = fullName;
+    in.currentSurname = w.state().currentSurname;
+    in.profileSurname = surnameBoxText(w);
+    in.surnameOriginText = w.state().surnameOriginText();
+    return in;
 }
 
 ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullName,
@@ -106,11 +147,7 @@ ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullN
 ScoreWindow::~ScoreWindow() = default;
 
 bool ScoreWindow::loadPage(const std::filesystem::path &file) {
-    bool ok = false;
-    QString html = readGbkPage(file, &ok);
-    if (!ok) return false;
-    browser_->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()) + "/"));
-    browser_->setHtml(html);
+    if (!showGbkPage(browser_, file)) return false;
     shown_ = file;
     return true;
 }
@@ -123,18 +160,11 @@ void ScoreWindow::openCharacter(QPushButton *button) {
     if (!page.empty()) loadPage(page);
 }
 
-void ScoreWindow::printPreview() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(printer_.get(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { browser_->print(p); });
-    dialog.exec();
-}
+void ScoreWindow::printPreview() { previewPage(this, printer_, browser_); }
 
-void ScoreWindow::pageSetup() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(printer_.get(), this);
-    dialog.exec();
-}
+void ScoreWindow::pageSetup() { setUpPage(this, printer_); }
+
+QPrinter &ScoreWindow::printer() { return pagePrinter(printer_); }
 
 void ScoreWindow::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
@@ -148,12 +178,7 @@ bool reportName(MainWindow &w, const std::string &fullName, bool quiet) {
     // The quiet form (a page written for the favorites) is no pick of the user's.
     if (!quiet) state.selectedName = fullName;
     if (!state.mainDb) return false;
-    naming::ScoreReportInput in;
-    in.fullName = fullName;
-    in.currentSurname = state.currentSurname;
-    if (auto *box = w.findChild<QLineEdit *>("编辑框姓氏")) in.profileSurname = withoutBlanks(gbkOf(box->text()));
-    in.surnameOriginText = state.surnameOriginText();
-    auto report = naming::NameScoreReport(in, *state.mainDb, state.dataDir());
+    auto report = naming::NameScoreReport(scoreReportInput(w, fullName), *state.mainDb, state.dataDir());
 
     if (auto *label = w.findChild<QLabel *>("完整名字")) label->setText(q(report.fullName));
     if (naming::SplitCharacters(report.fullName).size() < 2) {
@@ -186,7 +211,7 @@ void installScoreActions(MainWindow &w) {
             return;
         }
         if (w.state().mainDb) surnameOriginLookup(w.state(), *w.state().mainDb, *surname);
-        reportName(w, withoutBlanks(*surname) + withoutBlanks(*given));
+        reportName(w, gbk::withoutBlanks(*surname) + gbk::withoutBlanks(*given));
     });
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "naming/score_report.h"
+
 class QTextBrowser;
 class QPushButton;
 
@@ -38,7 +40,7 @@ public:
 
     void printPreview();
     void pageSetup();
-    QPrinter &printer() { return *printer_; }
+    QPrinter &printer();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -53,6 +55,26 @@ private:
 
 // Reads a GBK (GB18030) HTML page into text for the browser box.
 QString readGbkPage(const std::filesystem::path &file, bool *ok = nullptr);
+
+// What the page windows (this one, the favorites, the dictionary) share.
+// Shows a page file (GBK HTML) in `browser`, its links and pictures taken
+// from the page's folder; false, the browser unchanged, when unreadable.
+bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file);
+// A window's printer, made (high resolution) on first use and kept, so the
+// page setup carries over to the next print.
+QPrinter &pagePrinter(std::unique_ptr<QPrinter> &printer);
+// The print preview of what `browser` shows; the page setup dialog; the
+// print dialog, printing what `browser` shows when it is accepted.
+void previewPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser);
+void setUpPage(QWidget *parent, std::unique_ptr<QPrinter> &printer);
+void printPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser);
+
+// The main window's surname box (编辑框姓氏) as GBK, blanks removed; empty
+// when the box is missing or holds text GBK cannot.
+std::string surnameBoxText(MainWindow &w);
+// What the score report of `fullName` (GBK) is written from: the name, the
+// current surname, the surname box and the surname-origin text.
+naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName);
 
 // The score action for a full name (GBK): notes it as selectedName (not when
 // quiet), writes the report, captions 完整名字 and opens ScoreWindow as a modal

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -218,6 +219,27 @@ private slots:
         QCOMPARE(list->count(), 1);
     }
 
+    // A delete lists the rest again and shows only the blank page, never the
+    // first remaining entry's page on the way.
+    void deleteShowsOnlyTheBlankPage() {
+        QCOMPARE(addRow(0).size(), 1);
+        ui::FavoritesWindow fav(*w);
+        auto *list = test::child<QListWidget>(&fav, "窗口_自选列表_列表框1");
+        auto *browser = test::child<QTextBrowser>(&fav, "窗口_自选列表_超文本浏览框1");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(!browser->toPlainText().isEmpty());   // the first entry's page
+        QSignalSpy rendered(browser, &QTextEdit::textChanged);
+        list->setCurrentRow(1);   // shows that entry's page
+        const int perPage = int(rendered.count());
+        QVERIFY(perPage > 0);
+        rendered.clear();
+        fav.deleteSelected();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(int(rendered.count()), perPage);
+        QCOMPARE(fav.shownPage().filename().string(), std::string("123.htm"));
+        QVERIFY(browser->toPlainText().isEmpty());
+    }
+
     void toolbarOpensTheWindowModal() {
         bool sawModal = false;
         QTimer::singleShot(50, [&] {
@@ -233,13 +255,25 @@ private slots:
         w->showPage(5);
         auto *progress = find<QProgressBar>("进度条导出名字");
         auto *button = find<QPushButton>("按钮高分模式导出名字");
-        // Cancel: nothing written, the bar stays shown.
+        // The bar shows while the rows are written (every step finds it shown)
+        // and never outside an export.
+        int steps = 0, hiddenSteps = 0;
+        const auto watch = QObject::connect(progress, &QProgressBar::valueChanged, [&] {
+            ++steps;
+            if (!progress->isVisible()) ++hiddenSteps;
+        });
+        const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
+        // Cancel: nothing written, the bar never shown.
+        QVERIFY(!progress->isVisible());
         QCOMPARE(answering([&] { button->click(); }), QStringList{"dialog:导出资料"});
-        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(steps, 0);
         for (const char *ext : {"xls", "xlsx", "csv"}) {
             const QString file = dir.path() + "/high." + ext;
             QCOMPARE(answering([&] { button->click(); }, file), QStringList({"dialog:导出资料", "导出成功！"}));
             QVERIFY(!progress->isVisible());
+            QVERIFY(steps > 0);
+            QCOMPARE(hiddenSteps, 0);
             QCOMPARE(progress->value(), highList()->topLevelItemCount());
             // Read back by the independent reader, every cell.
             const auto table = ui::TableOfList(highList());
@@ -262,11 +296,12 @@ private slots:
         // A name without a known extension gets the chosen type's.
         answering([&] { button->click(); }, dir.path() + "/plain");
         QVERIFY(QFile::exists(dir.path() + "/plain.xls"));
-        // A failure says why and keeps the bar shown.
+        // A failure says why and hides the bar again.
         auto texts = answering([&] { button->click(); }, dir.path() + "/no/such/folder/x.xls");
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[1].startsWith("导出失败："), qPrintable(texts[1]));
-        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(hiddenSteps, 0);
     }
 
     void dictionaryWindowLooksUpAndGoesBack() {

@@ -55,7 +55,11 @@ private slots:
 
     void windowFitsASmallScreen() {
         QVERIFY2(w->minimumSizeHint().height() <= 700, qPrintable(QString::number(w->minimumSizeHint().height())));
-        QVERIFY(w->minimumSize().height() <= 700);
+        // Shown and resized to 1000 x 700 (initTestCase), it really took that
+        // size: nothing in its layout holds it taller or wider than a 1024 x 768
+        // screen leaves room for.
+        QVERIFY2(w->height() <= 700 && w->width() <= 1000,
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
     }
 
     void noControlUnderTheUsageHint() {

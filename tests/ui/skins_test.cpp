@@ -2,6 +2,7 @@
 // window lays out under it; the skin window and the attach/detach cycle.
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
 #include <cmath>
@@ -127,6 +128,25 @@ private slots:
         ui::detachSkin();
     }
 
+    // The skin chosen before the workbench is made (zudora-gui --skin N) is the
+    // one it attaches; one that cannot be read leaves the start skin.
+    void startSkinChosenBeforeTheWorkbench() {
+        const struct {
+            int chosen, attached;
+        } cases[] = {{3, 3}, {12, 12}, {0, 0}, {13, 0}, {-1, 0}, {99, 0}};
+        const auto back = qScopeGuard([] { ui::setStartSkin(0); });
+        for (const auto &c : cases) {
+            ui::detachSkin();
+            ui::setStartSkin(c.chosen);
+            QTemporaryDir dir;
+            AppState state;
+            auto w = ui::createWorkbench(state, test::isolatedWorkspace(dir));
+            QVERIFY2(qApp->styleSheet() == QString::fromStdString(*readSkin(c.attached)),
+                     qPrintable(QStringLiteral("--skin %1").arg(c.chosen)));
+        }
+        QVERIFY(qApp->styleSheet().isEmpty());   // the last workbench went and took its skin with it
+    }
+
     void mainWindowUnderEverySkin() {
         QTemporaryDir dir;
         AppState state;
@@ -162,10 +182,15 @@ private slots:
             }
         }
         // The skin window opens from "更换皮肤" (modal).
-        QTimer::singleShot(200, [] {
-            if (auto *d = qobject_cast<ui::SkinWindow *>(QApplication::activeModalWidget())) d->done(0);
+        bool sawModal = false;
+        QTimer::singleShot(200, [&sawModal] {
+            if (auto *d = qobject_cast<ui::SkinWindow *>(QApplication::activeModalWidget())) {
+                sawModal = true;
+                d->done(0);
+            }
         });
         test::child<QPushButton>(w.get(), "按钮5")->click();
+        QVERIFY(sawModal);
         // Detached when the main window goes.
         w.reset();
         QVERIFY(qApp->styleSheet().isEmpty());

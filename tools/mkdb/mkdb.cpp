@@ -106,16 +106,13 @@ bool loadTable(store::Connection &db, const fs::path &file) {
 std::string packImage(const std::string &raw) {
 #ifdef ZUDORA_HAVE_LIBDEFLATE
     if (libdeflate_compressor *z = libdeflate_alloc_compressor(12)) {
-        std::string out(8 + libdeflate_zlib_compress_bound(z, raw.size()), '\0');
-        const std::size_t n = libdeflate_zlib_compress(z, raw.data(), raw.size(), out.data() + 8, out.size() - 8);
+        std::string out = packedHeader(static_cast<std::uint32_t>(raw.size()));
+        out.resize(kPackedHeaderSize + libdeflate_zlib_compress_bound(z, raw.size()));
+        const std::size_t n = libdeflate_zlib_compress(z, raw.data(), raw.size(), out.data() + kPackedHeaderSize,
+                                                       out.size() - kPackedHeaderSize);
         libdeflate_free_compressor(z);
         if (n > 0) {
-            const auto size = static_cast<std::uint32_t>(raw.size());
-            for (int i = 0; i < 4; ++i) {
-                out[i] = static_cast<char>((kPackedMagic >> (8 * i)) & 0xFF);
-                out[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-            }
-            out.resize(8 + n);
+            out.resize(kPackedHeaderSize + n);
             if (unpackBytes(out) == raw) return out;
         }
         std::cerr << "mkdb: libdeflate failed, packing with zlib\n";
