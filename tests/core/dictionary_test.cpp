@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/read_all.h"
 #include "app/workspace.h"
 #include "base/gbk.h"
 #include "lookups/dictionary.h"
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using test::readAll;
 
 // Sets an environment variable for the life of the object, then restores it.
 class EnvVar {

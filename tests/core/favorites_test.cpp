@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "../support/read_all.h"
 #include "base/gbk.h"
 #include "favorites/favorites.h"
 #include "naming/char_tables.h"
@@ -22,12 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using test::readAll;
 
 // A workspace data folder with an empty main database of its own.
 class Favorites : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/read_all.h"
 #include "app/profile.h"
 #include "app/workspace.h"
 #include "base/atomic_file.h"
@@ -63,11 +64,6 @@ struct FileSizeLimit {
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-std::string readFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // Files in a folder other than the ones named: what a failed write left behind.
 std::vector<std::string> strays(const fs::path &dir, std::initializer_list<const char *> expected) {
     std::vector<std::string> out;
@@ -99,7 +95,7 @@ TEST(FullDisk, SettingsFileKeepsItsOldContentAndSaysWhy) {
     BabyProfile p;
     p.surname = G("李");
     ASSERT_TRUE(saveProfile(ini, p));
-    const std::string before = readFile(ini);
+    const std::string before = test::readAll(ini);
     p.surname = G("欧阳");
     p.fixedChar = std::string(400, 'x');   // larger than the limit below
     std::string why;
@@ -108,7 +104,7 @@ TEST(FullDisk, SettingsFileKeepsItsOldContentAndSaysWhy) {
         EXPECT_FALSE(saveProfile(ini, p, &why));
     }
     EXPECT_NE(why.find("文件超过允许的大小"), std::string::npos) << why;
-    EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(test::readAll(ini), before);
     EXPECT_TRUE(strays(s.root, {"zudora.ini"}).empty());
 }
 
@@ -340,7 +336,7 @@ TEST(Workspace, ResetKeepsTheFavoritesAndTheirPages) {
     ASSERT_EQ(favs.size(), 2u);
     EXPECT_EQ(favs[0].name, G("李一_lǐ yī"));
     EXPECT_EQ(favs[1].file, "b.htm");
-    EXPECT_EQ(readFile(st.dataDir() / "自选列表" / "a.htm"), "page a");
+    EXPECT_EQ(test::readAll(st.dataDir() / "自选列表" / "a.htm"), "page a");
     EXPECT_TRUE(strays(s.root / "primary", {"zudora"}).empty());
 }
 

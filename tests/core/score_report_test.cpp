@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "../support/read_all.h"
 #include "base/gbk.h"
 #include "app/workspace.h"
 #include "naming/score_report.h"
@@ -26,12 +27,7 @@ store::MainDb &mainDb() {
     return *db;
 }
 
-std::string readAll(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using test::readAll;
 
 ScoreReportInput input(const char *name, const char *surname) {
     return {G(name), G(surname), G(surname), mainDb().surnameOrigin(G(surname))};

@@ -106,15 +106,7 @@ class FavoritesUiTest : public QObject {
 
 private slots:
     void initTestCase() {
-        w = ui::createWorkbench(state, test::isolatedWorkspace(dir));
-        QVERIFY(w->prepareWorkspace().workOpen);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        find<QLineEdit>("编辑框姓氏")->setText("王");
-        find<QComboBox>("组合框设置名字个数")->setCurrentText("三字");
-        find<QRadioButton>("单选框男")->setChecked(true);
-        find<QCheckBox>("选择框自定义名字")->setChecked(false);
-        QVERIFY(test::answeringMessageBoxes([&] { QVERIFY(w->saveProfileFromControls()); }).isEmpty());
+        QVERIFY(test::startSavedWorkbench(w, state, dir));
         find<QRadioButton>("单选框高分模式")->setChecked(true);
         w->showPage(0);
         find<QPushButton>("按钮生成")->click();

@@ -2,14 +2,21 @@
 // the modal message boxes a handler opens.
 #pragma once
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "base/paths.h"
 #include "app/ui/main_window.h"
+#include "app/ui/workbench.h"
 #include "app/workspace.h"
 
 namespace zudora::test {
@@ -44,6 +51,22 @@ template <class T> T *child(QObject *root, const char *name) {
     auto *c = root->findChild<T *>(QString::fromUtf8(name));
     if (!c) qFatal("missing control %s", name);
     return c;
+}
+
+// The workbench on an isolated workspace, shown, with the profile 王, 三字,
+// 男 (no fixed character) saved without a message. False when a step failed.
+inline bool startSavedWorkbench(std::unique_ptr<ui::MainWindow> &w, AppState &state, const QTemporaryDir &dir) {
+    w = ui::createWorkbench(state, isolatedWorkspace(dir));
+    if (!w->prepareWorkspace().workOpen) return false;
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) return false;
+    child<QLineEdit>(w.get(), "编辑框姓氏")->setText("王");
+    child<QComboBox>(w.get(), "组合框设置名字个数")->setCurrentText("三字");
+    child<QRadioButton>(w.get(), "单选框男")->setChecked(true);
+    child<QCheckBox>(w.get(), "选择框自定义名字")->setChecked(false);
+    bool saved = false;
+    const QStringList messages = answeringMessageBoxes([&] { saved = w->saveProfileFromControls(); });
+    return saved && messages.isEmpty();
 }
 
 // Opens fun-tools page `n` as the user does: the window shown, page 4, menu
