@@ -14,11 +14,18 @@ mkdir "$home/tmp"
 
 start() { # label: starts the workbench, waits until it is idle, prints its peak
     HOME="$home" ZUDORA_HOME="$home/base" TMPDIR="$home/tmp" build/bin/zudora-gui >/dev/null 2>&1 &
-    local pid=$! last=0 now
-    for _ in $(seq 50); do   # ready when the peak has not moved for 0.6 s
+    local pid=$! last=0 now still=0
+    # Ready when the main database is in place and the peak has not moved for
+    # 1.5 s (a loaded machine can take seconds over the first start).
+    for _ in $(seq 200); do
         sleep 0.3
         now=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-        [ "$now" = "$last" ] && break
+        if [ "$now" = "$last" ] && [ -f "$home/base/zudora/data/data.dll" ]; then
+            still=$((still + 1))
+            [ $still -ge 5 ] && break
+        else
+            still=0
+        fi
         last=$now
     done
     kill "$pid"
