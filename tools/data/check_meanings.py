@@ -23,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 MEANINGS = os.path.join(ROOT, 'data', 'chars', 'meanings')
 HEADER = 'char\tmeaning\tyuyi\tunsuitable'
 MAX_SENSES = 3
-MAX_LEN = 40
+MAX_LEN = 30
 # Curly quotes, the enumeration comma, circled numbers ①-⑳, ASCII letters, full stop at the end.
 STRAY = re.compile('[\u201c\u201d\ufe51\u2460-\u2473A-Za-z]')
 
