@@ -22,8 +22,11 @@ fi
 
 bash "$here/tools/deps.sh"
 [ -x "$build/bin/zudora" ] || bash "$here/tools/build.sh" "$build"
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zudora zudora-gui zudora_data zudora_manual >/dev/null
 
+# Who signs the package: Debian's usual variables, else the project's name with
+# a reserved example address (the project publishes no mail address).
+maintainer="${DEBFULLNAME:-zudora developers} <${DEBEMAIL:-zudora@example.org}>"
 version="$("$build/bin/zudora" --version | awk '{print $2}')"
 arch="$(dpkg --print-architecture)"
 deb="$here/zudora_${version}_${arch}.deb"
@@ -55,7 +58,7 @@ install -m 0644 "$here/dist/copyright" "$doc/copyright"
   echo "  * Release $version of the Chinese baby-name workbench, packaged with a menu"
   echo "    entry, an icon, AppStream metadata, manual pages and bash completion."
   echo
-  echo " -- zudora developers <zudora@localhost>  $(date -R -d "$(sed -n 's/^set(ZUDORA_RELEASE_DATE "\(.*\)")/\1/p' "$here/CMakeLists.txt") 12:00 UTC")"
+  echo " -- $maintainer  $(date -R -d "$(sed -n 's/^set(ZUDORA_RELEASE_DATE "\(.*\)")/\1/p' "$here/CMakeLists.txt") 12:00 UTC")"
 } > "$doc/changelog"
 gzip -9n "$doc/changelog"
 gzip -9n "$root/usr/share/man/man1/"*.1
@@ -76,7 +79,7 @@ cat > "$root/DEBIAN/control" <<EOF
 Package: zudora
 Version: $version
 Architecture: $arch
-Maintainer: zudora developers <zudora@localhost>
+Maintainer: $maintainer
 Installed-Size: $size
 Depends: $depends
 Recommends: fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n, adwaita-icon-theme
