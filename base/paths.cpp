@@ -18,7 +18,20 @@ std::filesystem::path programDir() {
 std::filesystem::path programDataDir() {
     if (const char *env = std::getenv("ZUDORA_DATA_DIR"); env && *env)
         return env;
-    return programDir() / "data";
+    return programDataDirFor(programDir());
+}
+
+std::filesystem::path programDataDirFor(const std::filesystem::path &exeDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The build tree and a copied folder keep the data beside the programs.
+    if (fs::is_directory(exeDir / "data", ec)) return exeDir / "data";
+#ifdef ZUDORA_DATA_FROM_BIN
+    // An installed prefix: <prefix>/bin and <prefix>/share/zudora.
+    if (const fs::path installed = (exeDir / ZUDORA_DATA_FROM_BIN).lexically_normal(); fs::is_directory(installed, ec))
+        return installed;
+#endif
+    return exeDir / "data";
 }
 
 std::filesystem::path toolCacheDir(std::string *error) {

@@ -9,9 +9,14 @@ namespace zudora {
 // Folder of the running executable.
 std::filesystem::path programDir();
 
-// Data the build placed beside the executables: programDir()/data, or
-// $ZUDORA_DATA_DIR when set.
+// The data the program carries: $ZUDORA_DATA_DIR when set, else
+// programDataDirFor(programDir()).
 std::filesystem::path programDataDir();
+
+// For programs in `exeDir`: exeDir/data when it is a folder (the build tree,
+// a copied folder), else the installed data folder of the prefix
+// (<prefix>/share/zudora beside <prefix>/bin), else exeDir/data.
+std::filesystem::path programDataDirFor(const std::filesystem::path &exeDir);
 
 // Private folder of scratch files (the command line's database copy, the
 // dictionary's character page): $XDG_CACHE_HOME/zudora, else

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/manual.h"
 
 namespace zudora::cli {
 
@@ -108,6 +109,14 @@ static void usage(std::FILE *to) {
 }
 
 int main(int argc, char **argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("zudora %s\n", ZUDORA_VERSION);
+        return 0;
+    }
+    if (argc == 2 && !std::strcmp(argv[1], "--manual")) {   // roff manual page, used by the build
+        zudora::cli::printManual(stdout, ZUDORA_VERSION, ZUDORA_RELEASE_DATE);
+        return 0;
+    }
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         usage(stdout);
         return argc < 2 ? 2 : 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (GoogleTest core tests,
 # offscreen window tests, command-line checks, replay of the fuzz corpora)
-# under ctest: first the plain build in build/, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
+# under ctest: first the plain build in build/ (and its Debian package, checked
+# and tried), then the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/deps.sh"
@@ -17,6 +18,11 @@ run_suite() { # build folder
   ctest --output-on-failure -j"$(nproc)" --timeout 1200
 }
 run_suite "$here/build"
+
+# The Debian package, made from the plain build, checked by the distribution's
+# tools (lintian, desktop-file-validate, appstreamcli) and tried unpacked.
+deb="$(bash "$here/tools/package.sh" "$here/build" | tail -1)"
+bash "$here/tools/try_package.sh" "$deb"
 
 # Sanitizers: any report fails the test that raised it.
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

@@ -13,8 +13,10 @@
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("zudora");
+    QApplication::setApplicationVersion(ZUDORA_VERSION);
     QCommandLineParser cmd;
     cmd.addHelpOption();
+    cmd.addVersionOption();
     QCommandLineOption reset("reset-workspace", "Delete and rebuild the workspace at this start.");
     QCommandLineOption shot("screenshot", "Save a PNG picture of the main window to FILE and quit.", "FILE");
     QCommandLineOption page("page", "Page to show first (0-9).", "N", "0");
