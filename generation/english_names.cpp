@@ -21,7 +21,7 @@ std::shared_ptr<const EnglishNameLists> EnglishNameLists::loadFromDir(const std:
             return;
         }
         if (r.size() < 5) return;
-        EnglishName n{gbk::G(r[1]), gbk::G(r[2]), gbk::G(r[3]), gbk::G(r[4])};
+        EnglishName n{gbk::G(r[1]), gbk::G(r[2]), gbk::G(r[3]), gbk::G(r[4]), r.size() > 5 && r[5] == "1"};
         const std::string sex = gbk::G(r[0]);
         if (sex == male) lists->male_.push_back(std::move(n));
         else if (sex == female) lists->female_.push_back(std::move(n));
@@ -62,6 +62,13 @@ char EnglishKeyLetter(std::string_view givenName, const naming::CharTables &t) {
     for (auto &[m, letter] : marked)
         if (pinyin.starts_with(m)) return letter;
     return 0;
+}
+
+char EnglishLetter(std::string_view text) {
+    if (text.size() != 1) return 0;
+    const char c = text[0];
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+    return (c >= 'A' && c <= 'Z') ? c : 0;
 }
 
 std::vector<EnglishName> EnglishNamesFor(const std::vector<EnglishName> &list, char letter) {

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -189,6 +190,14 @@ EnglishNameWindow::EnglishNameWindow(MainWindow &main, QWidget *parent)
     male_->setObjectName(u("单选框取英文名男"));
     female_ = new QRadioButton(u("女"), input);
     female_->setObjectName(u("单选框取英文名女"));
+    // Every initial can be chosen, also I, U and V, which begin no pinyin.
+    letter_ = new QComboBox(input);
+    letter_->setObjectName(u("组合框取英文名首字母"));
+    for (char c = 'A'; c <= 'Z'; ++c) letter_->addItem(QString(QChar(c)));
+    letter_->setCurrentIndex(-1);
+    letter_->setMinimumContentsLength(2);
+    letter_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    letter_->setToolTip(u("英文名的首字母：默认为名字拼音的首字母，也可另选"));
     auto *generate = new QPushButton(u("生成"), input);
     generate->setObjectName(u("按钮取英文名生成"));
     row->addWidget(new QLabel(u("姓："), input));
@@ -198,6 +207,8 @@ EnglishNameWindow::EnglishNameWindow(MainWindow &main, QWidget *parent)
     row->addWidget(new QLabel(u("性别："), input));
     row->addWidget(male_);
     row->addWidget(female_);
+    row->addWidget(new QLabel(u("首字母："), input));
+    row->addWidget(letter_);
     row->addWidget(generate);
     root->addWidget(input);
 
@@ -214,6 +225,13 @@ EnglishNameWindow::EnglishNameWindow(MainWindow &main, QWidget *parent)
     if (auto *f = main.findChild<QRadioButton *>(u("单选框女")); f && f->isChecked()) female_->setChecked(true);
     connect(generate, &QPushButton::clicked, this, &EnglishNameWindow::generate);
     connect(given_, &QLineEdit::returnPressed, this, &EnglishNameWindow::generate);
+    connect(given_, &QLineEdit::textChanged, this, &EnglishNameWindow::followGivenName);
+}
+
+void EnglishNameWindow::followGivenName() {
+    char letter = 0;
+    if (auto given = g(given_->text().trimmed(), nullptr)) letter = generation::EnglishKeyLetter(*given);
+    letter_->setCurrentIndex(letter ? letter - 'A' : -1);
 }
 
 EnglishNameWindow::~EnglishNameWindow() { state_.stopFlag = true; }
@@ -241,7 +259,7 @@ void EnglishNameWindow::generate() {
     }
     list_->clear();
     state_.stopFlag = false;
-    const char letter = generation::EnglishKeyLetter(*given);
+    const char letter = generation::EnglishLetter(letter_->currentText().toStdString());
     PacedEvents letEventsRun;
     for (const auto &n : generation::EnglishNamesFor(*list, letter)) {
         if (state_.stopFlag) break;

@@ -8,6 +8,7 @@
 
 #include "generation/nickname.h"
 
+class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -58,16 +59,21 @@ class EnglishNameWindow : public QWidget {
 public:
     explicit EnglishNameWindow(MainWindow &main, QWidget *parent = nullptr);
     ~EnglishNameWindow() override;
-    // 生成: checks the boxes, then lists the names of the key letter.
+    // 生成: checks the boxes, then lists the names of the letter chosen in
+    // the letter selector; editing the given name sets the selector to the
+    // key letter of its pinyin (none when it has no pinyin).
     void generate();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void followGivenName();
+
     QPointer<MainWindow> main_;
     AppState &state_;
     QLineEdit *surname_ = nullptr, *given_ = nullptr;
+    QComboBox *letter_ = nullptr;
     QRadioButton *male_ = nullptr, *female_ = nullptr;
     QListWidget *list_ = nullptr;
 };

@@ -36,10 +36,19 @@ for seed in -1 +4 7abc 4294967296 99999999999999999999 '' ' 4'; do
 done
 check "largest seed" "4294967295" "$("$Z" nickname --surname 王 --shape AA --seed=4294967295 --json | json 'j["seed"]')"
 
-check "english 明 男" "M 36" "$("$Z" english 明 --sex 男 --json | json 'j["letter"], len(j["names"])')"
-check "english 安 女" "31 True" "$("$Z" english 安 --sex 女 --json | json 'len(j["names"]), all(n["name"][0] == "A" and n["chinese"] and n["origin"] and n["meaning"] for n in j["names"])')"
+check "english 明 男" "M True True" "$("$Z" english 明 --sex 男 --json | json 'j["letter"], len(j["names"]) >= 36, any(n["name"] == "Michael" and n["chinese"] == "迈克尔" and n["popular"] for n in j["names"])')"
+check "english 安 女" "True True" "$("$Z" english 安 --sex 女 --json | json 'len(j["names"]) >= 31, all(n["name"][0] == "A" and n["chinese"] and n["origin"] and n["meaning"] and n["popular"] in (True, False) for n in j["names"])')"
+# I, U and V begin no pinyin: only --letter reaches them (either case; the letter wins over a given name).
+for l in I U V; do
+    check "english --letter $l" "$l True" "$("$Z" english --letter $l --sex 女 --json | json 'j["letter"], len(j["names"]) >= 3 and all(n["name"][0] == j["letter"] for n in j["names"])')"
+done
+check "english --letter i 男" "Isaac" "$("$Z" english --letter=i --sex 男 --json | json '" ".join(n["name"] for n in j["names"] if n["name"] == "Isaac")')"
+check "english letter wins" "V" "$("$Z" english 明 --letter V --sex 男 --json | json 'j["letter"]')"
+check "english text rows" "Ivan伊万希伯来神是仁慈的" "$("$Z" english --letter I --sex 男 | grep '^Ivan')"
 refused 2 "$Z" english 明
 refused 2 "$Z" english --sex 男
+for bad in IV 1 '' Ü; do refused 2 "$Z" english --letter "$bad" --sex 女; done
+refused 2 "$Z" english --letter I
 
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

@@ -372,21 +372,84 @@ TEST(Nickname, RunsDrawCommonCharactersSortedByGrade) {
 
 // ---- English names ----
 
+// The fewest names per first letter A to Z that each list keeps.
+constexpr int kMaleFloor[26] = {51, 57, 37, 24, 24, 10, 21, 27, 8, 23, 13, 22, 36, 13, 11, 14, 5, 23, 20, 20, 3, 9, 20, 1, 4, 3};
+constexpr int kFemaleFloor[26] = {31, 19, 24, 20, 27, 8, 14, 13, 8, 26, 8, 20, 43, 12, 7, 18, 2, 15, 28, 12, 3, 15, 5, 3, 4, 5};
+
+const EnglishName *findName(const std::vector<EnglishName> &list, const std::string &name) {
+    for (const auto &n : list)
+        if (n.name == name) return &n;
+    return nullptr;
+}
+
 TEST(EnglishNames, ListsAreCompleteAndGrouped) {
     const auto &lists = EnglishNameLists::standard();
-    EXPECT_GE(lists.male().size(), 499u);
-    EXPECT_GE(lists.female().size(), 390u);
     for (const auto *list : {&lists.male(), &lists.female()}) {
-        char last = 'A';
-        std::set<std::string> seen;
+        const int *floor = list == &lists.male() ? kMaleFloor : kFemaleFloor;
+        int perLetter[26] = {};
+        int popular = 0;
+        std::string last;
         for (const auto &n : *list) {
             EXPECT_FALSE(n.name.empty() || n.chinese.empty() || n.origin.empty() || n.meaning.empty()) << n.name;
             ASSERT_TRUE(n.name[0] >= 'A' && n.name[0] <= 'Z') << n.name;
-            EXPECT_GE(n.name[0], last) << n.name;   // grouped A to Z
-            last = n.name[0];
-            EXPECT_TRUE(seen.insert(n.name).second) << n.name;
+            EXPECT_LT(last, n.name);   // A to Z, alphabetical within a letter, no name twice
+            last = n.name;
+            ++perLetter[n.name[0] - 'A'];
+            popular += n.popular;
             EXPECT_EQ(n.line(), n.name + n.chinese + n.origin + n.meaning);
         }
+        for (int i = 0; i < 26; ++i) EXPECT_GE(perLetter[i], floor[i]) << char('A' + i);
+        EXPECT_EQ(popular, 200);   // the 200 most given names of the sex since 1950, all present
+    }
+}
+
+// The forms Chinese readers know: established transliterations, famous bearers,
+// feminine characters for girls; the names most given are marked popular.
+TEST(EnglishNames, WellKnownNamesHaveTheirUsualForms) {
+    const auto &lists = EnglishNameLists::standard();
+    struct Case { bool male; const char *name, *chinese; bool popular; };
+    const Case cases[] = {
+        {true, "Michael", "迈克尔", true},    {true, "Joseph", "约瑟夫", true},     {true, "Mark", "马克", true},
+        {true, "John", "约翰", true},         {true, "David", "大卫", true},        {true, "William", "威廉", true},
+        {true, "James", "詹姆斯", true},      {true, "Thomas", "托马斯", true},     {true, "Peter", "彼得", true},
+        {true, "Paul", "保罗", true},         {true, "Alexander", "亚历山大", true}, {true, "Benjamin", "本杰明", true},
+        {true, "Daniel", "丹尼尔", true},     {true, "Danny", "丹尼", true},        {true, "Alejandro", "亚历杭德罗", true},
+        {true, "Isaac", "艾萨克", true},      {true, "Vincent", "文森特", true},    {true, "Victor", "维克托", true},
+        {true, "Theodore", "西奥多", true},   {true, "Quentin", "昆汀", false},     {true, "Theo", "西奥", false},
+        {true, "Morgan", "摩根", false},      {true, "Clayton", "克莱顿", false},   {true, "Marcel", "马塞尔", false},
+        {true, "Bentley", "本特利", false},   {true, "Ivan", "伊万", false},        {true, "Ulysses", "尤利西斯", false},
+        {true, "Hugo", "雨果", false},        {true, "Russell", "罗素", true},      {true, "Jesus", "赫苏斯", true},
+        {false, "Grace", "格蕾丝", true},     {false, "Elizabeth", "伊丽莎白", true}, {false, "Mary", "玛丽", true},
+        {false, "Jennifer", "詹妮弗", true},  {false, "Jessica", "杰西卡", true},   {false, "Emily", "艾米莉", true},
+        {false, "Sophia", "索菲娅", true},    {false, "Olivia", "奥利维亚", true},  {false, "Emma", "艾玛", true},
+        {false, "Isabella", "伊莎贝拉", true}, {false, "Catherine", "凯瑟琳", true}, {false, "Victoria", "维多利亚", true},
+        {false, "Charlotte", "夏洛特", true}, {false, "Nicole", "妮可", true},     {false, "Rachel", "瑞秋", true},
+        {false, "Sydney", "西德尼", true},    {false, "Suzanne", "苏珊娜", true},   {false, "Daphne", "达芙妮", false},
+        {false, "Norma", "诺玛", false},      {false, "Juliet", "朱丽叶", false},   {false, "Hermione", "赫敏", false},
+        {false, "Ursula", "厄休拉", false},   {false, "Vivian", "薇薇安", false},   {false, "Ingrid", "英格丽", false},
+    };
+    for (const Case &c : cases) {
+        const EnglishName *n = findName(c.male ? lists.male() : lists.female(), c.name);
+        ASSERT_NE(n, nullptr) << c.name;
+        EXPECT_EQ(U(n->chinese), c.chinese) << c.name;
+        EXPECT_EQ(n->popular, c.popular) << c.name;
+    }
+}
+
+TEST(EnglishNames, OriginsAreTheSourceLanguages) {
+    const auto &male = EnglishNameLists::standard().male();
+    const auto &female = EnglishNameLists::standard().female();
+    struct Case { const std::vector<EnglishName> &list; const char *name, *origin; };
+    const Case cases[] = {
+        {male, "John", "希伯来"},   {male, "Michael", "希伯来"}, {male, "Noah", "希伯来"},  {female, "Elizabeth", "希伯来"},
+        {male, "Paul", "拉丁"},     {male, "Martin", "拉丁"},    {female, "Victoria", "拉丁"}, {female, "Grace", "拉丁"},
+        {male, "Peter", "希腊"},    {male, "Theodore", "希腊"},  {female, "Sophia", "希腊"},  {male, "Edward", "古英语"},
+        {male, "William", "日耳曼"}, {male, "Kevin", "爱尔兰"},
+    };
+    for (const Case &c : cases) {
+        const EnglishName *n = findName(c.list, c.name);
+        ASSERT_NE(n, nullptr) << c.name;
+        EXPECT_EQ(U(n->origin), c.origin) << c.name;
     }
 }
 
@@ -404,9 +467,23 @@ TEST(EnglishNames, KeyLetterChoosesTheNames) {
     std::vector<std::string> got;
     for (const auto &n : EnglishNamesFor(lists.male(), EnglishKeyLetter(G("明")))) got.push_back(n.line());
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(got.size(), 36u);
-    EXPECT_EQ(EnglishNamesFor(lists.female(), EnglishKeyLetter(G("安"))).size(), 31u);
+    EXPECT_GE(got.size(), 36u);
+    EXPECT_GE(EnglishNamesFor(lists.female(), EnglishKeyLetter(G("安"))).size(), 31u);
     EXPECT_TRUE(EnglishNamesFor(lists.female(), 0).empty());
     EXPECT_EQ(U(AskSurnameMessage()), "请输入姓氏");
     EXPECT_EQ(U(AskGivenNameMessage()), "请输入名字");
+}
+
+// I, U and V begin no pinyin: they are chosen as letters.
+TEST(EnglishNames, LettersChosenDirectly) {
+    struct Case { const char *text; char letter; };
+    const Case cases[] = {{"I", 'I'}, {"u", 'U'}, {"V", 'V'}, {"z", 'Z'}, {"", 0}, {"IV", 0}, {"1", 0}, {"Ü", 0}, {"-", 0}};
+    for (const Case &c : cases) EXPECT_EQ(EnglishLetter(c.text), c.letter) << c.text;
+    const auto &lists = EnglishNameLists::standard();
+    for (char letter : {'I', 'U', 'V'})
+        for (const auto *list : {&lists.male(), &lists.female()}) {
+            const auto names = EnglishNamesFor(*list, letter);
+            EXPECT_GE(names.size(), 3u) << letter;
+            for (const auto &n : names) EXPECT_EQ(n.name[0], letter);
+        }
 }

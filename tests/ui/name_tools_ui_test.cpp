@@ -1,6 +1,8 @@
 // The poetry, nickname and English-name windows, opened from the main
 // window's generate button, offscreen over an isolated workspace. With
 // ZUDORA_SHOTS naming a folder, each window is pictured there.
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -269,10 +271,33 @@ private slots:
         QCOMPARE(got, expected);
         shot(win, "english.png");
 
+        // The letter selector follows the given name and offers every letter,
+        // also those no pinyin begins with; a name without pinyin selects none.
+        auto *letter = test::child<QComboBox>(win, "组合框取英文名首字母");
+        QCOMPARE(letter->currentText(), QString("M"));
+        QCOMPARE(letter->count(), 26);
         test::child<QRadioButton>(win, "单选框取英文名女")->setChecked(true);
         given->setText("安");
+        QCOMPARE(letter->currentText(), QString("A"));
+        const auto &female = generation::EnglishNameLists::standard().female();
+        const auto namesOf = [&](char c) {
+            return int(std::count_if(female.begin(), female.end(), [c](const auto &n) { return n.name[0] == c; }));
+        };
         win->generate();
-        QCOMPARE(list->count(), 31);
+        QCOMPARE(list->count(), namesOf('A'));
+        QVERIFY(list->count() >= 31);
+        for (const char *l : {"I", "U", "V"}) {
+            letter->setCurrentText(l);
+            win->generate();
+            QVERIFY(list->count() >= 3);
+            QCOMPARE(list->count(), namesOf(l[0]));
+            QVERIFY(list->item(0)->text().startsWith(l));
+        }
+        QCOMPARE(given->text(), QString("安"));
+        given->setText("abc");
+        QCOMPARE(letter->currentIndex(), -1);
+        win->generate();
+        QCOMPARE(list->count(), 0);
         QPointer<QWidget> guard(win);
         win->close();
         QTRY_VERIFY(guard.isNull());
