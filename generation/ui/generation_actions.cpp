@@ -17,6 +17,7 @@
 #include <chrono>
 
 #include "app/app_state.h"
+#include "app/generation_run.h"
 #include "app/ui/main_window.h"
 #include "generation/ui/paced_events.h"
 #include "app/ui/qt_text.h"
