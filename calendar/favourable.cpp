@@ -115,7 +115,7 @@ FavourableAnalysis AnalyseFavourable(const std::array<int, 4> &pillars) {
             others[e] += hs.weight;
             rooted = rooted || e == D || e == R;
         }
-        if (rooted) roots += G(kBranches[branch[i]]);
+        if (rooted) roots += (roots.empty() ? "" : G("、")) + G(kBranches[branch[i]]);
     }
 
     // 得令: the day element's state in the month's season.
@@ -139,7 +139,7 @@ FavourableAnalysis AnalyseFavourable(const std::array<int, 4> &pillars) {
                         (supportBonus > 0 ? G("得令") : G("失令")) + G("。"));
     a.reasons.push_back(roots.empty() ? G("四支藏干中没有") + G(kElements[D]) + G("、") + G(kElements[R]) +
                                             G("，不得地。")
-                                      : G("得地：") + roots + G("支藏干中有") + G(kElements[D]) + G("或") +
+                                      : G("得地：地支") + roots + G("藏干中有") + G(kElements[D]) + G("或") +
                                             G(kElements[R]) + G("为根。"));
     a.reasons.push_back(helpers.empty() ? G("年、月、时干中没有生助日主的") + G(kElements[R]) + G("、") +
                                               G(kElements[D]) + G("。")
@@ -208,13 +208,13 @@ std::string FavourableReport(const FavourableAnalysis &a) {
     }
     out += G("五行力量（含藏干）：");
     for (int e = 0; e < 5; ++e) out += G(kElements[e]) + fixed1(a.weighted[e]) + (e < 4 ? " " : "\r\n");
-    out += G("日主强弱：") + StrengthName(a.strength) + G("（得分") + std::to_string(a.score) + ")\r\n";
+    out += G("日主强弱：") + StrengthName(a.strength) + G("（得分") + std::to_string(a.score) + G("）") + "\r\n";
     for (const auto &r : a.reasons) out += "  " + r + "\r\n";
     std::string fav, unfav;
     for (int e : a.favourable) fav += " " + G(kElements[e]);
     for (int e : a.unfavourable) unfav += " " + G(kElements[e]);
     out += G("喜用神：") + fav + G("（用神") + G(kElements[a.useElement]) +
-           (a.joyElement >= 0 ? G("，喜神") + G(kElements[a.joyElement]) : std::string()) + ")\r\n";
+           (a.joyElement >= 0 ? G("，喜神") + G(kElements[a.joyElement]) : std::string()) + G("）") + "\r\n";
     out += G("忌神：") + (unfav.empty() ? G(" 无") : unfav) + "\r\n";
     return out;
 }
