@@ -8,6 +8,7 @@
 #include "base/gbk.h"
 #include "app/workspace.h"
 #include "generation/composition.h"
+#include "app/generation_run.h"
 #include "generation/driver.h"
 #include "naming/numerology.h"
 #include "store/schema.h"

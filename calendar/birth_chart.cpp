@@ -129,6 +129,8 @@ BirthChartReport BuildBirthChart(const std::string &year, const std::string &mon
     }
     r.countRows.push_back("--------");
     r.lackingText = gbk::G("五行缺：") + missing;
+    r.favourable = AnalyseFavourable({idx[0], idx[1], idx[2], idx[3]});
+    r.favourableText = FavourableReport(r.favourable);
     return r;
 }
 

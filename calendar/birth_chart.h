@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "calendar/favourable.h"
+
 namespace zudora::cal {
 
 // Five elements in listing order.
@@ -32,6 +34,10 @@ struct BirthChartReport {
     int selectedRow = -1;     // row of countRows to select (last lacking element), -1 none
     std::string zodiacAdvice; // "\r\n" + zodiac naming text with "<br>" -> "\r\n"
     std::array<std::string, 4> pillars; // year, month, day, hour pillar names
+    // Beyond the counts: hidden stems, the day master's strength and the
+    // favourable elements (calendar/favourable.h), and their report lines.
+    FavourableAnalysis favourable;
+    std::string favourableText;
 };
 
 // Builds the report from the texts of the profile's date controls (year,

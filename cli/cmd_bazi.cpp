@@ -54,13 +54,38 @@ int run(const cli::Args &args) {
                 std::printf("%s\"%s\"", first ? "" : ",", kElements[e]);
                 first = false;
             }
-        std::printf("],\"report\":%s,\"zodiac\":%s}\n", cli::jsonString(gbk::toUtf8(r.analysis)).c_str(),
+        std::printf("],\"report\":%s,\"zodiac\":%s", cli::jsonString(gbk::toUtf8(r.analysis)).c_str(),
                     cli::jsonString(gbk::toUtf8(r.zodiacAdvice)).c_str());
+        const cal::FavourableAnalysis &f = r.favourable;
+        std::printf(",\"hiddenStems\":[");
+        for (int i = 0; i < 4; ++i) {
+            std::printf("%s[", i ? "," : "");
+            for (std::size_t k = 0; k < f.hidden[i].size(); ++k)
+                std::printf("%s{\"stem\":%s,\"weight\":%.2f}", k ? "," : "",
+                            cli::jsonString(gbk::toUtf8(cal::StemName(f.hidden[i][k].stem))).c_str(), f.hidden[i][k].weight);
+            std::printf("]");
+        }
+        std::printf("],\"weightedCounts\":{");
+        for (int e = 0; e < 5; ++e) std::printf("%s\"%s\":%.2f", e ? "," : "", kElements[e], f.weighted[e]);
+        std::printf("},\"strength\":{\"score\":%d,\"verdict\":%s,\"season\":%s,\"reasons\":[", f.score,
+                    cli::jsonString(gbk::toUtf8(cal::StrengthName(f.strength))).c_str(),
+                    cli::jsonString(gbk::toUtf8(f.season)).c_str());
+        for (std::size_t i = 0; i < f.reasons.size(); ++i)
+            std::printf("%s%s", i ? "," : "", cli::jsonString(gbk::toUtf8(f.reasons[i])).c_str());
+        const auto list = [&](const std::vector<int> &es) {
+            std::string out = "[";
+            for (std::size_t i = 0; i < es.size(); ++i) out += (i ? ",\"" : "\"") + std::string(kElements[es[i]]) + "\"";
+            return out + "]";
+        };
+        std::printf("]},\"favourable\":%s,\"unfavourable\":%s,\"use\":\"%s\",\"climate\":%s}\n",
+                    list(f.favourable).c_str(), list(f.unfavourable).c_str(), kElements[f.useElement],
+                    f.climateElement >= 0 ? ("\"" + std::string(kElements[f.climateElement]) + "\"").c_str() : "null");
         return 0;
     }
     std::printf("%s\n\n", plainLines(gbk::toUtf8(r.analysis)).c_str() + 1); // drop the leading empty line
     for (const auto &row : r.countRows) std::printf("%s\n", gbk::toUtf8(row).c_str());
     std::printf("%s\n", gbk::toUtf8(r.lacking ? r.lackingText : r.completeText).c_str());
+    std::printf("%s\n", plainLines(gbk::toUtf8(r.favourableText)).c_str() + 1);
     std::printf("%s\n", plainLines(gbk::toUtf8(r.zodiacAdvice)).c_str());
     return 0;
 }

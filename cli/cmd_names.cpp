@@ -3,6 +3,7 @@
 // makes it (400 rounds, the same pools and rules), into a private work database
 // in a temporary folder; prints the names lowest score first.
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,8 @@
 #include "cli/screening_options.h"
 #include "cli/seed_option.h"
 #include "favorites/table_export.h"
+#include "app/generation_run.h"
+#include "calendar/birth_chart.h"
 #include "generation/driver.h"
 #include "store/schema.h"
 
@@ -94,6 +97,27 @@ int run(const cli::Args &args) {
     auto screening = cli::ParseScreeningOptions(args, &err);
     if (!screening) return fail(2, err);
 
+    // --birth YYYY-MM-DDTHH: the favourable elements of that birth chart steer
+    // the drawn characters and screen the names.
+    std::optional<generation::ElementPreference> favour;
+    std::string favourText;
+    if (cli::hasOption(args, "--birth")) {
+        const std::string b = cli::option(args, "--birth");
+        const auto t = b.find('T');
+        const std::string date = b.substr(0, t);
+        const auto d1 = date.find('-'), d2 = d1 == std::string::npos ? d1 : date.find('-', d1 + 1);
+        if (t == std::string::npos || d2 == std::string::npos || date.find('-', d2 + 1) != std::string::npos)
+            return fail(2, "出生时间 “" + b + "” 须写成 YYYY-MM-DDTHH");
+        const cal::BirthChartReport chart = cal::BuildBirthChart(date.substr(0, d1), date.substr(d1 + 1, d2 - d1 - 1),
+                                                                 date.substr(d2 + 1), b.substr(t + 1));
+        if (!chart.ok) return fail(2, "出生时间 “" + b + "”：" + U(chart.lackingText));
+        favour.emplace();
+        for (int e : chart.favourable.favourable) favour->favourable[e] = true;
+        for (int e : chart.favourable.unfavourable) favour->unfavourable[e] = true;
+        static const char *kElements[5] = {"金", "木", "水", "火", "土"};
+        for (int e : chart.favourable.favourable) favourText += std::string(favourText.empty() ? "" : ",") + "\"" + kElements[e] + "\"";
+    }
+
     TempFolder tmp;
     if (tmp.path.empty()) return fail(1, "无法建立临时文件夹");
     AppState state;
@@ -109,16 +133,21 @@ int run(const cli::Args &args) {
     state.currentSurname = p.surname;
     std::mt19937 rng(seed);
     // The run drops the names the avoid list holds; the screenings come after.
-    GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
+    GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid, favour ? &*favour : nullptr);
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
     out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
+    if (favour)   // only given names whose every character is of a favourable element
+        std::erase_if(out.names, [&](const store::NameRecord &r) {
+            return !generation::AllOfElements(favour->favourable, generation::GivenPartOf(r.name, state.currentSurname));
+        });
     if (!output.empty() && !favorites::WriteTable(favorites::HighScoreTable(out.names), output, &err))
         return fail(1, err);
 
     if (cli::hasFlag(args, "--json")) {
         const std::string s = "{\"mode\":" + cli::jsonString(mode) + ",\"seed\":" + std::to_string(seed) +
                               ",\"rounds\":" + std::to_string(out.rounds) +
+                              (favour ? ",\"favourable\":[" + favourText + "]" : std::string()) +
                               ",\"names\":" + cli::NameRecordsJson(out.names) + "}\n";
         std::fputs(s.c_str(), stdout);
         return 0;
@@ -129,14 +158,14 @@ int run(const cli::Args &args) {
 
 cli::Options namesOptions() {
     cli::Options o{.flags = {"--json"},
-                   .withValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output"}};
+                   .withValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output", "--birth"}};
     for (const auto &f : cli::ScreeningFlags()) o.flags.push_back(f);
     for (const auto &v : cli::ScreeningValueOptions()) o.withValue.push_back(v);
     return o;
 }
 
 const std::string help = "--surname 姓 --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star] "
-                         "[--fixed 位置:字] [--seed N] [--output FILE.xls|.xlsx|.csv] [--json] " +
+                         "[--fixed 位置:字] [--seed N] [--birth YYYY-MM-DDTHH] [--output FILE.xls|.xlsx|.csv] [--json] " +
                          std::string(cli::ScreeningHelp()) + "  生成一轮名字";
 
 cli::Command reg{"names", help.c_str(), run, namesOptions()};

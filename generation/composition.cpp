@@ -110,9 +110,42 @@ store::NameRecord BuildNameRecord(std::string_view fullName, std::string_view su
     return r;
 }
 
+namespace {
+// -1: a character of an unfavourable element; 1: every character favourable; 0 otherwise.
+// The user's own fixed character is theirs to choose: only drawn characters count.
+int elementFit(const ElementPreference &p, const std::string &givenText, const CompositionSettings &s,
+               const naming::CharTables &tables) {
+    const std::string given = gbk::withoutBlanks(givenText);
+    const std::string fixed = s.fixedOn ? gbk::withoutBlanks(s.fixedChar) : std::string();
+    bool allFavourable = true;
+    for (std::size_t i = 0; i + 1 < given.size(); i += 2) {
+        if (given.compare(i, 2, fixed) == 0) continue;
+        const auto e = static_cast<int>(tables.elementCode(std::string_view(given).substr(i, 2)));
+        if (e >= 1 && e <= 5 && p.unfavourable[e - 1]) return -1;
+        allFavourable = allFavourable && e >= 1 && e <= 5 && p.favourable[e - 1];
+    }
+    return allFavourable ? 1 : 0;
+}
+} // namespace
+
+bool AllOfElements(const std::array<bool, 5> &elements, std::string_view given, const naming::CharTables &tables) {
+    if (given.size() < 2) return false;
+    for (std::size_t i = 0; i + 1 < given.size(); i += 2) {
+        const auto e = static_cast<int>(tables.elementCode(given.substr(i, 2)));
+        if (e < 1 || e > 5 || !elements[e - 1]) return false;
+    }
+    return true;
+}
+
 Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s, std::mt19937 &rng) {
     Candidate c;
     GivenPart given = ComposeGivenPart(s, ctx.pools, rng);
+    if (ctx.elements && given.message.empty()) {
+        // Draw again while the given name is not all favourable, a few times.
+        for (int t = 1; t < ctx.elements->tries && elementFit(*ctx.elements, given.text, s, ctx.tables) < 1; ++t)
+            given = ComposeGivenPart(s, ctx.pools, rng);
+        if (elementFit(*ctx.elements, given.text, s, ctx.tables) < 0) return c;
+    }
     c.message = std::move(given.message);
 
     const std::string surname = ctx.currentSurname.empty() ? s.surnameBox : ctx.currentSurname;

@@ -3,6 +3,7 @@
 // is put in place, the full name is scored and stored in 生成名字 unless it
 // was produced before. Texts are GBK.
 #pragma once
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -65,6 +66,20 @@ struct GivenPart {
 };
 GivenPart ComposeGivenPart(const CompositionSettings &s, const CharacterPools &pools, std::mt19937 &rng);
 
+// The favourable elements of the child's birth chart (按喜用神选字): drawn
+// given names whose characters all carry a favourable element are preferred
+// (up to `tries` draws a round), and a name holding a character of an
+// unfavourable element is never kept. Element order 金 木 水 火 土.
+struct ElementPreference {
+    std::array<bool, 5> favourable{};
+    std::array<bool, 5> unfavourable{};
+    int tries = 12;
+};
+
+// True when every character of `given` (GBK) carries one of the ticked elements.
+bool AllOfElements(const std::array<bool, 5> &elements, std::string_view given,
+                   const naming::CharTables &tables = naming::CharTables::standard());
+
 // What composition works on besides the settings.
 struct CompositionContext {
     std::string &currentSurname;
@@ -76,6 +91,8 @@ struct CompositionContext {
     // Characters never wanted in a given name: a candidate holding one is not
     // stored. None when null.
     const AvoidList *avoid = nullptr;
+    // Element preference of the birth chart; none when null.
+    const ElementPreference *elements = nullptr;
 };
 
 struct Candidate {

@@ -1,6 +1,5 @@
 #include "generation/driver.h"
 
-#include "app/app_state.h"
 #include "base/gbk.h"
 
 namespace zudora::generation {
@@ -24,27 +23,27 @@ struct RunningGuard {
 };
 } // namespace
 
-GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &settings, std::mt19937 &rng,
+GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &settings, std::mt19937 &rng,
                                 const RoundCallback &afterRound, const AvoidList *avoid) {
     GenerationOutcome out;
-    if (state.generationRunning) {
+    if (t.running) {
         out.refused = true;
         return out;
     }
-    if (!state.mainDb || !state.workDb) return out;
-    store::WorkDb &work = *state.workDb;
-    auto talents = naming::ThreeTalentTable::forDb(*state.mainDb);
-    const AvoidList workspaceAvoid = avoid ? AvoidList() : AvoidList::load(state.dataDir());
-    CompositionContext ctx{state.currentSurname, state.producedNames, work, *talents};
+    store::WorkDb &work = t.workDb;
+    auto talents = naming::ThreeTalentTable::forDb(t.mainDb);
+    const AvoidList workspaceAvoid = avoid ? AvoidList() : AvoidList::load(t.dataDir);
+    CompositionContext ctx{t.currentSurname, t.producedNames, work, *talents};
     ctx.avoid = avoid ? avoid : &workspaceAvoid;
+    ctx.elements = t.elements;
     {
-        RunningGuard running(state.generationRunning);
+        RunningGuard running(t.running);
         // One transaction for the whole run, the emptying included: the rows of
         // a run replace the last run's together, at the cost of one journal
         // write instead of one per statement.
         bool inTransaction = work.begin();
         work.deleteAllNames();
-        for (int i = 1; i <= state.roundsPerRun; ++i) {
+        for (int i = 1; i <= t.rounds; ++i) {
             Candidate c = ComposeCandidate(ctx, settings, rng);
             if (!c.message.empty() && out.conflictMessage.empty()) out.conflictMessage = c.message;
             if (c.stored) ++out.stored;

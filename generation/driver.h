@@ -4,17 +4,15 @@
 // page, which list, which status texts), so the window layer only carries it
 // out. Texts are GBK.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
 #include "generation/composition.h"
 #include "store/catalogue.h"
-
-namespace zudora {
-struct AppState;
-}
 
 namespace zudora::generation {
 
@@ -38,14 +36,24 @@ struct GenerationOutcome {
 // object it passed to follow the live controls.
 using RoundCallback = std::function<void(int round)>;
 
-// One run: refuses while state.generationRunning is set; otherwise deletes
-// every row of 生成名字, composes state.roundsPerRun candidates (all inserts in
-// one transaction), clears generationRunning and reads the table back.
-// Needs state.mainDb and state.workDb open; uses state.currentSurname and
-// state.producedNames.
+// What a run works on, handed in by the caller (the process state's pieces).
+struct RunTarget {
+    store::MainDb &mainDb;
+    store::WorkDb &workDb;
+    std::string &currentSurname;
+    std::unordered_set<std::string> &producedNames;
+    bool &running;                    // set for the run; a run while it is set is refused
+    int rounds = 400;
+    std::filesystem::path dataDir;    // the workspace's data folder (its avoid list)
+    const ElementPreference *elements = nullptr;   // 按喜用神选字, none when null
+};
+
+// One run: refuses while `running` is set; otherwise deletes every row of
+// 生成名字, composes `rounds` candidates (all inserts in one transaction),
+// clears `running` and reads the table back.
 // Names holding a character of the avoid list are not stored: the list is
 // `avoid` when given, else the workspace's list (AvoidList::load).
-GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &settings, std::mt19937 &rng,
+GenerationOutcome RunGeneration(const RunTarget &target, const CompositionSettings &settings, std::mt19937 &rng,
                                 const RoundCallback &afterRound = {}, const AvoidList *avoid = nullptr);
 
 // ---- What the main generate button (按钮生成) does ----

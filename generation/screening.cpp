@@ -206,6 +206,13 @@ bool PassesElementConditions(const ElementConditions &c, std::string_view e) {
     if (c.mustNot.on)
         for (int i = 0; i < 5; ++i)
             if (c.mustNot.boxes[i] && ContainsChars(e, names[i])) return false;
+    if (c.favourable.on) {
+        // Items are two bytes joined by '-': the given name is every item after the first.
+        const auto items = split(e, '-');
+        if (items.size() < 2) return false;
+        for (std::size_t k = 1; k < items.size(); ++k)
+            if (!isTicked(c.favourable, items[k])) return false;
+    }
     return true;
 }
 

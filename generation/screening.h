@@ -34,6 +34,7 @@ struct ElementConditions {
     ElementFilter third;      // 第三个字五行限定: the last item of the element text
     ElementFilter mustHave;   // 所有的字必须带五行（含姓）: at least one ticked element
     ElementFilter mustNot;    // 所有的字不能带五行（含姓）: none of the ticked elements
+    ElementFilter favourable; // 名字五行为喜用神: every given-name item (all but the first) is ticked
 };
 
 enum class StrokeKind { None, Simplified, Kangxi };

@@ -321,6 +321,14 @@ QWidget *MainWindow::buildProfilePage() {
         ch->setEnabled(on);
     });
 
+    // Generation draws given-name characters of the favourable elements of
+    // the birth chart above, and none of its unfavourable ones.
+    auto *favour = new QCheckBox("按喜用神选字", page);
+    favour->setObjectName("选择框按喜用神选字");
+    favour->setToolTip("按出生时间的喜用神取字：优先取喜用神五行的字，不取忌神五行的字");
+    lay->addWidget(favour, r, 0, 1, 2);
+    lay->addWidget(label(page, "（以上面的出生时间排八字，点“看看五行缺什么”可见喜用神）"), r++, 2, 1, 5);
+
     auto *note = label(page, "软件运行后不能修改宝宝相关设置，如需要修改宝宝相关设置请重新打开软件");
     note->setStyleSheet("color:#888;");
     lay->addWidget(note, r++, 0, 1, 8);

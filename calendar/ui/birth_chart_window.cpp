@@ -36,6 +36,15 @@ ElementBarChart::ElementBarChart(QWidget *parent) : QWidget(parent) {
 
 void ElementBarChart::setCounts(const std::array<int, 5> &counts) {
     counts_ = counts;
+    for (int i = 0; i < 5; ++i) values_[i] = counts[i];
+    decimals_ = false;
+    update();
+}
+
+void ElementBarChart::setValues(const std::array<double, 5> &values) {
+    values_ = values;
+    for (int i = 0; i < 5; ++i) counts_[i] = static_cast<int>(values[i] + 0.5);
+    decimals_ = true;
     update();
 }
 
@@ -47,14 +56,14 @@ void ElementBarChart::paintEvent(QPaintEvent *) {
     const QFontMetrics fm = p.fontMetrics();
     const int labelH = fm.height() + 4, top = fm.height() + 6;
     const QRect area = rect().adjusted(6, top, -6, -labelH);
-    const int maxCount = std::max(4, *std::max_element(counts_.begin(), counts_.end()));
+    const double maxCount = std::max(4.0, *std::max_element(values_.begin(), values_.end()));
     const double slot = area.width() / 5.0;
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(area.bottomLeft(), area.bottomRight());
     for (int i = 0; i < 5; ++i) {
         const int x = area.left() + static_cast<int>(slot * i + slot * 0.2);
         const int w = static_cast<int>(slot * 0.6);
-        const int h = area.height() * counts_[i] / maxCount;
+        const int h = static_cast<int>(area.height() * values_[i] / maxCount);
         const QRect bar(x, area.bottom() - h, w, h);
         p.fillRect(bar, kElementColors[i]);
         p.setPen(palette().color(QPalette::WindowText));
@@ -62,8 +71,9 @@ void ElementBarChart::paintEvent(QPaintEvent *) {
         p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kElementNames[i]));
         const QRect number(static_cast<int>(area.left() + slot * i), bar.top() - fm.height() - 2,
                            static_cast<int>(slot), fm.height());
-        if (counts_[i] == 0) p.setPen(QColor(0xd0, 0x3b, 0x2f));
-        p.drawText(number, Qt::AlignHCenter | Qt::AlignBottom, QString::number(counts_[i]));
+        if (values_[i] == 0) p.setPen(QColor(0xd0, 0x3b, 0x2f));
+        p.drawText(number, Qt::AlignHCenter | Qt::AlignBottom,
+                   decimals_ ? QString::number(values_[i], 'f', 1) : QString::number(counts_[i]));
     }
 }
 
@@ -102,6 +112,19 @@ void BirthChartWindow::build() {
     analysisLayout->addWidget(counts_);
     analysisLayout->addWidget(chart_);
 
+    // Beyond the counts: hidden stems, the day master's strength and the
+    // favourable elements, with the weighted counts as a second chart.
+    auto *favourGroup = new QGroupBox(QStringLiteral("日主强弱与喜用神"), this);
+    favourableText_ = new QPlainTextEdit(favourGroup);
+    favourableText_->setObjectName(QStringLiteral("编辑框_喜用神"));
+    favourableText_->setReadOnly(true);
+    weightedChart_ = new ui::ElementBarChart(favourGroup);
+    weightedChart_->setObjectName(QStringLiteral("五行柱状图_含藏干"));
+    weightedChart_->setToolTip(QStringLiteral("五行力量（天干与地支藏干加权，月支加倍）"));
+    auto *favourLayout = new QHBoxLayout(favourGroup);
+    favourLayout->addWidget(favourableText_, 1);
+    favourLayout->addWidget(weightedChart_);
+
     auto *nameGroup = new QGroupBox(QStringLiteral("姓名分析"), this);
     lacking_ = new QLabel(nameGroup);
     lacking_->setObjectName(QStringLiteral("标签_五行"));
@@ -129,11 +152,18 @@ void BirthChartWindow::build() {
     fill->setToolTip(QStringLiteral("在超级筛选里只留下带所缺五行的名字"));
     nameLayout->addWidget(fill, 0, 1, Qt::AlignRight);
     connect(fill, &QPushButton::clicked, this, &BirthChartWindow::fillElements);
+    // Opens the super screening with the favourable elements required of the given name.
+    auto *favour = new QPushButton(QStringLiteral("按喜用神"), nameGroup);
+    favour->setObjectName(QStringLiteral("按钮按喜用神"));
+    favour->setToolTip(QStringLiteral("在超级筛选里只留下名字五行为喜用神的名字"));
+    nameLayout->addWidget(favour, 1, 1, Qt::AlignRight | Qt::AlignTop);
+    connect(favour, &QPushButton::clicked, this, &BirthChartWindow::fillFavourable);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(analysisGroup, 3);
+    layout->addWidget(favourGroup, 3);
     layout->addWidget(nameGroup, 2);
-    resize(620, 470);
+    resize(660, 640);
 }
 
 namespace {
@@ -144,6 +174,23 @@ BirthChartWindow::FillElementsAction &fillElementsAction() {
 } // namespace
 
 void BirthChartWindow::setFillElementsAction(FillElementsAction action) { fillElementsAction() = std::move(action); }
+
+namespace {
+BirthChartWindow::FillElementsAction &fillFavourableAction() {
+    static BirthChartWindow::FillElementsAction action;
+    return action;
+}
+} // namespace
+
+void BirthChartWindow::setFillFavourableAction(FillElementsAction action) { fillFavourableAction() = std::move(action); }
+
+void BirthChartWindow::fillFavourable() {
+    if (!chartOk_) {
+        QMessageBox::information(this, windowTitle(), lacking_->text());
+        return;
+    }
+    if (fillFavourableAction()) fillFavourableAction()(this, favourable_);
+}
 
 void BirthChartWindow::fillElements() {
     std::vector<std::string> lacking;
@@ -175,4 +222,9 @@ void BirthChartWindow::fill(const QString &year, const QString &month, const QSt
     lacking_->setVisible(r.lacking);
     complete_->setVisible(!r.lacking);
     zodiac_->setPlainText(ui::lines(r.zodiacAdvice));
+    favourableText_->setPlainText(r.ok ? ui::lines(r.favourableText).trimmed() : QString());
+    weightedChart_->setValues(r.favourable.weighted);
+    weightedChart_->setVisible(r.ok);
+    favourable_.clear();
+    for (int e : r.favourable.favourable) favourable_.push_back(cal::ElementName(static_cast<cal::Element>(e)));
 }

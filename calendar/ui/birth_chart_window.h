@@ -21,7 +21,10 @@ class ElementBarChart : public QWidget {
 public:
     explicit ElementBarChart(QWidget *parent = nullptr);
     void setCounts(const std::array<int, 5> &counts);
+    // Values with one decimal (the weighted counts).
+    void setValues(const std::array<double, 5> &values);
     std::array<int, 5> counts() const { return counts_; }
+    std::array<double, 5> values() const { return values_; }
     QSize sizeHint() const override;
 
 protected:
@@ -29,6 +32,8 @@ protected:
 
 private:
     std::array<int, 5> counts_{};
+    std::array<double, 5> values_{};
+    bool decimals_ = false;
 };
 
 } // namespace zudora::ui
@@ -47,10 +52,13 @@ public:
     // 火 土): installed by the screening tools; without it the button does nothing.
     using FillElementsAction = std::function<void(QWidget *chartWindow, const std::vector<std::string> &lacking)>;
     static void setFillElementsAction(FillElementsAction action);
+    // What "按喜用神" does with the chart's favourable elements (GBK names).
+    static void setFillFavourableAction(FillElementsAction action);
 
 private:
     void build();
     void fillElements();
+    void fillFavourable();
     void fill(const QString &year, const QString &month, const QString &day, const QString &hour);
 
     QPlainTextEdit *analysis_ = nullptr;
@@ -59,6 +67,9 @@ private:
     QLabel *complete_ = nullptr;
     QPlainTextEdit *zodiac_ = nullptr;
     zudora::ui::ElementBarChart *chart_ = nullptr;
+    QPlainTextEdit *favourableText_ = nullptr;
+    zudora::ui::ElementBarChart *weightedChart_ = nullptr;
+    std::vector<std::string> favourable_;
     bool chartOk_ = false;
     std::array<int, 5> elementCounts_{};
 };

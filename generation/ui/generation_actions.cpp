@@ -15,8 +15,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
+#include <optional>
 
 #include "app/app_state.h"
+#include "app/generation_run.h"
+#include "calendar/birth_chart.h"
 #include "app/ui/main_window.h"
 #include "generation/ui/paced_events.h"
 #include "app/ui/qt_text.h"
@@ -185,6 +188,21 @@ void GenerationController::runInto(const QString &listName) {
     settings.fixedPosition = *position;
     settings.fixedChar = *fixedChar;
 
+    // 按喜用神选字: the favourable elements of the profile's birth moment.
+    std::optional<generation::ElementPreference> favour;
+    if (checked(w_, "选择框按喜用神选字")) {
+        auto birth = [&](const char *name) { return text(name).value_or(std::string()); };
+        const cal::BirthChartReport chart =
+            cal::BuildBirthChart(birth("组合框年1"), birth("组合框月1"), birth("组合框日1"), birth("组合框时1"));
+        if (!chart.ok) {
+            QMessageBox::warning(&w_, w_.windowTitle(), q(chart.lackingText));
+            return;
+        }
+        favour.emplace();
+        for (int e : chart.favourable.favourable) favour->favourable[e] = true;
+        for (int e : chart.favourable.unfavourable) favour->unfavourable[e] = true;
+    }
+
     auto *progress = child<QWidget>(w_, "分组框19");
     auto *bar = child<QProgressBar>(w_, "进度条100");
     auto *timer = child<QTimer>(w_, "等待时钟123");
@@ -222,7 +240,7 @@ void GenerationController::runInto(const QString &listName) {
         }
         letEventsRun();
         rereadLiveControls();
-    });
+    }, nullptr, favour ? &*favour : nullptr);
 
     // Filling lets window events run too; a second request meanwhile is
     // refused like one during the rounds, so two runs never share a list.

@@ -260,6 +260,11 @@ ScreeningTools *installScreeningTools(MainWindow &w) {
         if (auto *d = qobject_cast<QDialog *>(chart)) d->accept();
         guard->openSuperScreening()->elements().requireElements(lacking);
     });
+    BirthChartWindow::setFillFavourableAction([guard](QWidget *chart, const std::vector<std::string> &favourable) {
+        if (!guard) return;
+        if (auto *d = qobject_cast<QDialog *>(chart)) d->accept();
+        guard->openSuperScreening()->elements().requireFavourable(favourable);
+    });
     return tools;
 }
 

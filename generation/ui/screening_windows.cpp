@@ -93,8 +93,9 @@ ElementOptions::ElementOptions(QWidget *parent) : QObject(parent) {
         {"选择框_第三个字五行限定", "第三个字五行限定", "1"},
         {"选择框所以的字必须带五行", "所有的字必须带五行（含姓）", "2"},
         {"选择框所以的字不能带五行", "所有的字不能带五行（含姓）", "3"},
+        {"选择框_名字五行为喜用神", "名字五行为喜用神", "4"},
     };
-    for (int r = 0; r < 4; ++r) {
+    for (int r = 0; r < 5; ++r) {
         rows_[r].option = named(new QCheckBox(U8(specs[r].text), box_), specs[r].name);
         grid->addWidget(rows_[r].option, r, 0);
         for (int i = 0; i < 5; ++i) {
@@ -124,9 +125,10 @@ void ElementOptions::optionToggled(int row, bool on) {
     }
     // The second- and third-character options go together; each "all the
     // characters" option excludes every other option.
+    // The favourable-element option goes with any other.
     for (int other = 0; other < 4; ++other) {
         if (other == row) continue;
-        const bool compatible = row < 2 && other < 2;
+        const bool compatible = (row < 2 && other < 2) || row == 4;
         if (compatible) continue;
         rows_[other].option->setChecked(false);
         setRowEnabled(rows_[other], false);
@@ -136,20 +138,24 @@ void ElementOptions::optionToggled(int row, bool on) {
 
 generation::ElementConditions ElementOptions::conditions() const {
     generation::ElementConditions c;
-    generation::ElementFilter *f[] = {&c.second, &c.third, &c.mustHave, &c.mustNot};
-    for (int r = 0; r < 4; ++r) {
+    generation::ElementFilter *f[] = {&c.second, &c.third, &c.mustHave, &c.mustNot, &c.favourable};
+    for (int r = 0; r < 5; ++r) {
         f[r]->on = rows_[r].option->isChecked();
         for (int i = 0; i < 5; ++i) f[r]->boxes[i] = rows_[r].boxes[i]->isChecked();
     }
     return c;
 }
 
-void ElementOptions::requireElements(const std::vector<std::string> &elements) {
-    rows_[2].option->setChecked(true);
+void ElementOptions::requireElements(const std::vector<std::string> &elements) { tickRow(2, elements); }
+
+void ElementOptions::requireFavourable(const std::vector<std::string> &elements) { tickRow(4, elements); }
+
+void ElementOptions::tickRow(int row, const std::vector<std::string> &elements) {
+    rows_[row].option->setChecked(true);
     for (int i = 0; i < 5; ++i) {
         bool want = false;
         for (const auto &e : elements) want = want || e == gbk::G(kElementCaptions[i]);
-        rows_[2].boxes[i]->setChecked(want);
+        rows_[row].boxes[i]->setChecked(want);
     }
 }
 

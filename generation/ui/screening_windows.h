@@ -38,6 +38,8 @@ public:
     generation::ElementConditions conditions() const;
     // Ticks "所有的字必须带五行（含姓）" with exactly these elements (GBK names).
     void requireElements(const std::vector<std::string> &elements);
+    // Ticks "名字五行为喜用神" with exactly these elements (GBK names).
+    void requireFavourable(const std::vector<std::string> &elements);
 
 private:
     struct Row {
@@ -46,9 +48,10 @@ private:
     };
     void setRowEnabled(Row &r, bool on);
     void optionToggled(int row, bool on);
+    void tickRow(int row, const std::vector<std::string> &elements);
 
     QWidget *box_ = nullptr;
-    std::array<Row, 4> rows_;   // second, third, must have, must not
+    std::array<Row, 5> rows_;   // second, third, must have, must not, favourable
 };
 
 // Clicking a column title orders the rows by that column (SortListByColumn).

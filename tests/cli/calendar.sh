@@ -25,6 +25,15 @@ check "one-year range" "$("$Z" terms 2026 --json)" "$("$Z" terms 2026 2026 --jso
 # Birth chart.
 check "bazi lacking" "['金', '火'] 4" "$("$Z" bazi 2012-05-01 08 --json | json 'j["lacking"], j["counts"]["土"]')"
 "$Z" bazi 2012-05-12 12 | grep -q '五行什么都不缺' || { echo "FAIL: nothing lacking"; fail=1; }
+# The favourable elements: strength, hidden stems, weighted counts.
+check "bazi favourable" "身弱 19 ['金', '水'] ['火', '木'] 2.4 ['戊', '乙', '癸']" \
+    "$("$Z" bazi 2012-05-01 08 --json | json 'j["strength"]["verdict"], j["strength"]["score"], j["favourable"], j["unfavourable"], j["weightedCounts"]["水"], [h["stem"] for h in j["hiddenStems"][1]]')"
+check "bazi climate" "水" "$("$Z" bazi 2024-07-02 07 --json | json 'j["climate"]')"
+# names --birth: only given names of the favourable elements (金 水 here).
+check "names --birth" "True" "$("$Z" names --surname 王 --length 三字 --sex 男 --birth 2012-05-01T08 --seed 3 --json |
+    json 'len(j["names"]) > 100 and all(set(n["elements"].split("-")[1:]) <= {"金", "水"} for n in j["names"])')"
+refused 2 "$Z" names --surname 王 --length 三字 --sex 男 --birth 2012-05-01
+refused 2 "$Z" names --surname 王 --length 三字 --sex 男 --birth 2049-01-01T08
 
 # Refusals: non-zero exit and a message on stderr, nothing on stdout.
 for args in "calendar 1901-02-18" "calendar 2049-01-01" "calendar 2023-02-29" "calendar 2023-05-01T24:00" \

@@ -12,6 +12,7 @@
 #include "base/gbk.h"
 #include "generation/avoid_list.h"
 #include "generation/combination.h"
+#include "app/generation_run.h"
 #include "generation/driver.h"
 #include "generation/screening.h"
 #include "naming/numerology.h"

@@ -357,6 +357,24 @@ private slots:
         QVERIFY(checked);
     }
 
+    // The favourable elements: the chart shows them, and 按喜用神 opens the
+    // super screening with 名字五行为喜用神 ticked for exactly them (金 水 for
+    // 2012-05-01 08, whose surface count lacks 金 and 火).
+    void birthChartOffersTheFavourableElements() {
+        BirthChartWindow chart("2012", "05", "01", "08", w.get());
+        chart.show();
+        QVERIFY(test::child<QPlainTextEdit>(&chart, "编辑框_喜用神")->toPlainText().contains("喜用神： 金 水"));
+        test::child<QPushButton>(&chart, "按钮按喜用神")->click();
+        auto *win = openWindow<ui::SuperScreeningWindow>("SuperScreeningWindow", true);
+        QVERIFY(win);
+        QVERIFY(test::child<QCheckBox>(win, "选择框_名字五行为喜用神")->isChecked());
+        const char *boxes[] = {"选择框_金4", "选择框_木4", "选择框_水4", "选择框_火4", "选择框_土4"};
+        const bool want[] = {true, false, true, false, false};
+        for (int i = 0; i < 5; ++i) QCOMPARE(test::child<QCheckBox>(win, boxes[i])->isChecked(), want[i]);
+        win->close();
+        QTest::qWait(20);
+    }
+
     void avoidListEditedInTheWindowAppliesToGeneration() {
         auto *win = tools()->openSuperScreening();
         auto *box = test::child<QLineEdit>(win, "编辑框避用字");
