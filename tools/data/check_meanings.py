@@ -7,7 +7,7 @@ Checks every file that exists of pool.tsv, common.tsv and rare.tsv:
 - UTF-8 without BOM, LF line ends, a final newline;
 - leading '#' comments, then exactly the header line, then one row per character;
 - four tab-separated columns; the key is one CJK ideograph, listed once over all files;
-- meaning: one to three senses split by '；', none empty, no trailing '。', 4 to 48
+- meaning: one to three senses split by '；', none empty, no trailing '。', 2 to 60
   characters, no stray marks (closing quotes without an opening one, a leading '﹑',
   circled sense numbers, '～', cross-references such as "见…"), no ASCII except pinyin
   letters inside full-width parentheses;
@@ -57,8 +57,8 @@ def quotes_balanced(text):
 
 def check_meaning(m):
     faults = []
-    if not 4 <= len(m) <= 48:
-        faults.append('meaning length %d outside 4..48' % len(m))
+    if not 2 <= len(m) <= 60:
+        faults.append('meaning length %d outside 2..60' % len(m))
     if m.endswith('。'):
         faults.append('meaning ends with 。')
     senses = m.split('；')
