@@ -1,5 +1,5 @@
 // `zudora chars TEXT [--json]`: what the character tables hold for each character of a text:
-// element, simplified and Kangxi stroke counts, readings and traditional form.
+// element, simplified and Kangxi stroke counts, readings, traditional form and meaning.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "base/gbk.h"
 #include "cli/command.h"
 #include "naming/char_tables.h"
+#include "naming/meanings.h"
 
 using namespace zudora;
 using namespace zudora::naming;
@@ -46,6 +47,8 @@ int run(const cli::Args &args) {
         const std::string element = U(ElementOfChar(c, t));
         const std::string trad = U(TraditionalOf(c, t));
         const int strokes = StrokesOfChar(c, t), kangxi = KangxiStrokesOfChar(c, t);
+        const CharMeaning *m = CharMeanings::standard().find(c);
+        const std::string meaning = m ? U(m->meaning) : std::string();
         if (json) {
             std::string list;
             for (std::size_t k = 0; k < readings.size(); ++k) list += (k ? "," : "") + cli::jsonString(U(readings[k]));
@@ -53,13 +56,13 @@ int run(const cli::Args &args) {
                    cli::jsonString(element) + ",\"strokes\":" + std::to_string(strokes) + ",\"kangxi\":" +
                    std::to_string(kangxi) + ",\"pinyin\":" +
                    cli::jsonString(readings.empty() ? std::string() : U(readings.front())) + ",\"readings\":[" + list +
-                   "],\"traditional\":" + cli::jsonString(trad) + "}";
+                   "],\"traditional\":" + cli::jsonString(trad) + ",\"meaning\":" + cli::jsonString(meaning) + "}";
         } else {
             std::string list;
             for (std::size_t k = 0; k < readings.size(); ++k) list += (k ? "," : "") + U(readings[k]);
             out += U(c) + "  五行 " + (element.empty() ? "-" : element) + "  笔画 " + std::to_string(strokes) +
                    "  康熙 " + std::to_string(kangxi) + "  拼音 " + (list.empty() ? "-" : list) + "  繁体 " + trad +
-                   "\n";
+                   (meaning.empty() ? "" : "  字义 " + meaning) + "\n";
         }
     }
     if (json) out += "\n]\n";

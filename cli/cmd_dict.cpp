@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "cli/command.h"
 #include "cli/plain_text.h"
+#include "naming/meanings.h"
 
 using namespace zudora;
 
@@ -46,17 +47,24 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "字典里没有“%s”\n", U(*zi).c_str());
         return 1;
     }
+    // The character's own meaning and name wish (empty where no meanings file explains it).
+    const naming::CharMeaning *m = naming::CharMeanings::standard().find(*zi);
+    const std::string meaning = m ? U(m->meaning) : std::string(), yuyi = m ? U(m->yuyi) : std::string();
     if (cli::hasFlag(args, "--json")) {
-        std::printf("{\"zi\":%s,\"pinyin\":%s,\"bushou\":%s,\"bihua\":%s,\"wubi\":%s,\"jijie\":%s,\"xiangjie\":%s}\n",
+        std::printf("{\"zi\":%s,\"pinyin\":%s,\"bushou\":%s,\"bihua\":%s,\"wubi\":%s,\"meaning\":%s,\"yuyi\":%s,"
+                    "\"jijie\":%s,\"xiangjie\":%s}\n",
                     cli::jsonString(U(row->zi)).c_str(), cli::jsonString(U(row->pinyin)).c_str(),
                     cli::jsonString(U(row->bushou)).c_str(), number(row->bihua).c_str(),
-                    cli::jsonString(U(row->wubi)).c_str(), cli::jsonString(U(row->jijie)).c_str(),
+                    cli::jsonString(U(row->wubi)).c_str(), cli::jsonString(meaning).c_str(),
+                    cli::jsonString(yuyi).c_str(), cli::jsonString(U(row->jijie)).c_str(),
                     cli::jsonString(U(row->xiangjie)).c_str());
         return 0;
     }
-    std::printf("%s  拼音 %s  部首 %s  笔画 %s  五笔 %s\n\n%s\n\n%s\n", U(row->zi).c_str(), U(row->pinyin).c_str(),
-                U(row->bushou).c_str(), number(row->bihua).c_str(), U(row->wubi).c_str(), cli::plainText(U(row->jijie)).c_str(),
-                cli::plainText(U(row->xiangjie)).c_str());
+    std::string own;
+    if (!meaning.empty()) own = "字义：" + meaning + "\n" + (yuyi.empty() ? "" : "寓意：" + yuyi + "\n") + "\n";
+    std::printf("%s  拼音 %s  部首 %s  笔画 %s  五笔 %s\n\n%s%s\n\n%s\n", U(row->zi).c_str(), U(row->pinyin).c_str(),
+                U(row->bushou).c_str(), number(row->bihua).c_str(), U(row->wubi).c_str(), own.c_str(),
+                cli::plainText(U(row->jijie)).c_str(), cli::plainText(U(row->xiangjie)).c_str());
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/workspace.h"
 #include "cli/command.h"
 #include "naming/char_tables.h"
+#include "naming/meanings.h"
 #include "naming/numerology.h"
 #include "naming/score_report.h"
 
@@ -99,7 +100,16 @@ int run(const cli::Args &args) {
                ",\"pinyin\":" + cli::jsonString(U(PinyinText(*name, *surname))) +
                ",\"elementText\":" + cli::jsonString(U(ElementText(*name))) +
                ",\"strokeText\":" + cli::jsonString(U(StrokeText(*name))) +
-               ",\"kangxiText\":" + cli::jsonString(U(KangxiStrokeText(*name))) + "}\n";
+               ",\"kangxiText\":" + cli::jsonString(U(KangxiStrokeText(*name))) + ",\"meanings\":[";
+        // What each given-name character means (empty texts where no file explains it).
+        const std::vector<std::string> chars = gbk::chars(*name);
+        for (std::size_t i = gbk::charCount(*surname); i < chars.size(); ++i) {
+            const CharMeaning *m = CharMeanings::standard().find(chars[i]);
+            out += std::string(i > gbk::charCount(*surname) ? "," : "") + "{\"char\":" + cli::jsonString(U(chars[i])) +
+                   ",\"meaning\":" + cli::jsonString(m ? U(m->meaning) : std::string()) +
+                   ",\"yuyi\":" + cli::jsonString(m ? U(m->yuyi) : std::string()) + "}";
+        }
+        out += "]}\n";
         std::fputs(out.c_str(), stdout);
         return 0;
     }
@@ -109,6 +119,11 @@ int run(const cli::Args &args) {
                     U(LuckGradeOf(values[i])).c_str());
     std::printf("  三才 %s  %s\n", U(talents).c_str(), U(talentGrade).c_str());
     std::printf("  评分 %d\n", score);
+    const std::vector<std::string> chars = gbk::chars(*name);
+    for (std::size_t i = gbk::charCount(*surname); i < chars.size(); ++i)
+        if (const CharMeaning *m = CharMeanings::standard().find(chars[i]))
+            std::printf("  %s  %s%s%s\n", U(chars[i]).c_str(), U(m->meaning).c_str(), m->yuyi.empty() ? "" : "  寓意 ",
+                        U(m->yuyi).c_str());
     return 0;
 }
 

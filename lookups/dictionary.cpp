@@ -6,6 +6,7 @@
 #include "base/gbk.h"
 #include "base/paths.h"
 #include "naming/char_tables.h"
+#include "naming/meanings.h"
 #include "naming/score_report.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +53,21 @@ fs::path DefaultCharacterPageFile(std::string *error) {
     return dir.empty() ? fs::path() : dir / "temp单字.htm";
 }
 
-std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie) {
-    return "<html>" + jijie + "\r\n" + xiangjie + "</html>";
+std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie, const naming::CharMeaning *m) {
+    std::string basic = "<p><b>" + gbk::G("基本解释") + "</b></p>", detail = "<p><b>" + gbk::G("详细解释") + "</b></p>";
+    if (m) {
+        basic += "<p>" + naming::HtmlEscapeGbk(m->meaning) + gbk::G("。");
+        if (!m->yuyi.empty()) basic += "<br>" + gbk::G("寓意：") + naming::HtmlEscapeGbk(m->yuyi) + gbk::G("。");
+        if (m->unsuitable) basic += "<br>" + gbk::G("此字不宜用于名字。");
+        basic += "</p>";
+        static const char *const numbers[] = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨", "⑩"};
+        const std::vector<std::string> senses = naming::MeaningSenses(m->meaning);
+        detail += "<p>";
+        for (std::size_t i = 0; i < senses.size(); ++i)
+            detail += (i ? "<br>" : "") + (i < 10 ? gbk::G(numbers[i]) : std::string()) + naming::HtmlEscapeGbk(senses[i]);
+        detail += "</p>";
+    }
+    return "<html>" + basic + jijie + "\r\n" + detail + xiangjie + "</html>";
 }
 
 std::string MissingCharacterPage(const std::string &gbkText) {
@@ -66,7 +80,7 @@ std::string CharacterPage(store::MainDb &db, std::string_view gbkText) {
     const std::string text = gbk::withoutBlanks(gbkText);
     if (text.empty()) return {};
     auto row = db.dictionaryEntry(text);
-    if (row && (!row->jijie.empty() || !row->xiangjie.empty())) return LocalCharacterPage(row->jijie, row->xiangjie);
+    if (row && (!row->jijie.empty() || !row->xiangjie.empty())) return LocalCharacterPage(row->jijie, row->xiangjie, naming::CharMeanings::standard().find(text));
     OnlineCharacterPage fetch;
     {
         std::lock_guard lock(onlineMutex);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "naming/meanings.h"
 #include "store/catalogue.h"
 
 namespace zudora::lookups {
@@ -28,8 +29,12 @@ void SetOnlineCharacterPage(OnlineCharacterPage fetch);
 // empty, with the reason in `error` (UTF-8), when no private folder can be used.
 std::filesystem::path DefaultCharacterPageFile(std::string *error = nullptr);
 
-// "<html>" jijie "\r\n" xiangjie "</html>", the texts as stored (GBK).
-std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie);
+// The page of a character the table explains (GBK): "<html>", the heading 基本解释, the
+// character's own meaning and 寓意 (when `m` is given), jijie as stored, "\r\n", the heading
+// 详细解释, the meaning's senses numbered ①②③ (when `m` is given), xiangjie as stored (its
+// words), "</html>".
+std::string LocalCharacterPage(const std::string &jijie, const std::string &xiangjie,
+                               const naming::CharMeaning *m = nullptr);
 
 // The page of a text the dictionary cannot explain; the text is HTML-escaped.
 std::string MissingCharacterPage(const std::string &gbkText);

@@ -420,7 +420,8 @@ std::string firstReading(std::string_view unit, const CharTables &t) {
 }
 } // namespace
 
-std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars, const CharTables &t) {
+std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars, const CharTables &t,
+                                       const NameReadings &r) {
     const std::vector<std::string> units = gbk::chars(name);
     surnameChars = std::min(surnameChars, units.size());
     std::vector<std::string> out;
@@ -431,12 +432,30 @@ std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnam
         for (std::size_t i = 0; i < surnameChars; ++i) bytes += units[i].size();
         whole = t.surnameReading(name.substr(0, bytes));
     }
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (i < surnameChars) {
-            if (whole) { out.push_back((*whole)[i]); continue; }
-            if (auto own = t.surnameReading(units[i])) { out.push_back(own->front()); continue; }
-        }
+    for (std::size_t i = 0; i < surnameChars; ++i) {
+        if (whole) { out.push_back((*whole)[i]); continue; }
+        if (auto own = t.surnameReading(units[i])) { out.push_back(own->front()); continue; }
         out.push_back(firstReading(units[i], t));
+    }
+    // The given name: a run that is a listed word (longest first) reads as the word, any
+    // other character by its name reading, else its first reading.
+    for (std::size_t i = surnameChars; i < units.size();) {
+        const std::vector<std::string> *word = nullptr;
+        std::size_t len = std::min<std::size_t>(3, units.size() - i);
+        for (; len >= 2 && !word; --len) {
+            std::string run;
+            for (std::size_t k = i; k < i + len; ++k) run += units[k];
+            word = r.word(run);
+            if (word) break;
+        }
+        if (word) {
+            out.insert(out.end(), word->begin(), word->end());
+            i += word->size();
+            continue;
+        }
+        if (auto pref = r.preferred(units[i])) out.push_back(*pref);
+        else out.push_back(firstReading(units[i], t));
+        ++i;
     }
     return out;
 }
@@ -450,7 +469,14 @@ std::string PinyinText(std::string_view name, std::size_t surnameChars, const Ch
     return out;
 }
 
-std::string PinyinText(std::string_view name, const CharTables &t) { return PinyinText(name, 0, t); }
+std::string PinyinText(std::string_view name, const CharTables &t) {
+    std::string out;
+    for (const std::string &unit : gbk::chars(name)) {
+        out += firstReading(unit, t);
+        out += ' ';
+    }
+    return out;
+}
 
 std::string PinyinText(std::string_view name, std::string_view surname, const CharTables &t) {
     if (surname.empty() || name.substr(0, surname.size()) != surname) return PinyinText(name, 0, t);

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "naming/name_readings.h"
+
 namespace zudora::naming {
 
 // Element codes; None is "no element". Text forms through ElementName().
@@ -145,18 +147,21 @@ std::string TraditionalOf(std::string_view text, const CharTables &t = CharTable
 std::string ElementText(std::string_view name, const CharTables &t = CharTables::standard());    // 水-木-火
 std::string StrokeText(std::string_view name, const CharTables &t = CharTables::standard());     // 4-4-13
 std::string KangxiStrokeText(std::string_view name, const CharTables &t = CharTables::standard()); // 4-21-20
-// First reading of every character, each followed by one blank. Characters are split as
-// gbk::chars splits them; a single-byte unit (Latin letter, digit, blank) has no reading
-// and gives an empty syllable.
+// First reading of every character, each followed by one blank, with no name rules (a
+// text that is not a name). Characters are split as gbk::chars splits them; a single-byte
+// unit (Latin letter, digit, blank) has no reading and gives an empty syllable.
 std::string PinyinText(std::string_view name, const CharTables &t = CharTables::standard());
 
 // Readings of a full name whose first `surnameChars` characters are the surname: the
 // surname is read as a surname (曾 zēng, 单 shàn, 尉迟 yù chí) - the whole surname as the
 // surname table lists it, else each of its characters as the table lists it alone, else
-// the character's first reading - and the given name keeps its first readings. One
-// syllable per character (empty for a character without reading).
+// the character's first reading. The given name is read as a name (NameReadings): a run
+// that is a listed word takes the word's reading, another character its name reading
+// (朝 zhāo), else its first reading. One syllable per character (empty for a character
+// without reading).
 std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnameChars,
-                                       const CharTables &t = CharTables::standard());
+                                       const CharTables &t = CharTables::standard(),
+                                       const NameReadings &r = NameReadings::standard());
 // The 汉字拼音 form of NameSyllables: each syllable followed by one blank. Every place that
 // shows a full name's pinyin uses this one.
 std::string PinyinText(std::string_view name, std::size_t surnameChars,

@@ -1,8 +1,10 @@
 #include "naming/score_report.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/gbk.h"
+#include "naming/meanings.h"
 #include "naming/sound.h"
 
 namespace zudora::naming {
@@ -54,6 +56,21 @@ std::string joinEscaped(const std::vector<std::string> &texts, const char *sep) 
 }
 
 // The 音律 block: tone pattern, repeated sounds and homophones, each with a plain sentence.
+// The 字义 block: per given-name character (with its reading in the name) its meaning and
+// 寓意, a note where it is unsuitable for a name, "暂无释义" where no file explains it.
+std::string meaningBlock(const std::vector<std::pair<std::string, std::string>> &given) {
+    std::string h = "<table class=\"block\">\n<tr><td><b>" + G("字义：") + "</b></td></tr>\n";
+    for (const auto &[ch, reading] : given) {
+        const CharMeaning *m = CharMeanings::standard().find(ch);
+        h += "<tr><td><b>" + HtmlEscapeGbk(ch) + "</b>" + (reading.empty() ? "" : G("（") + HtmlEscapeGbk(reading) + G("）")) +
+             G("：") + (m ? HtmlEscapeGbk(m->meaning) + G("。") : G("暂无释义。"));
+        if (m && !m->yuyi.empty()) h += G("寓意：") + HtmlEscapeGbk(m->yuyi) + G("。");
+        if (m && m->unsuitable) h += "<span class=\"red\">" + G("此字不宜用于名字。") + "</span>";
+        h += "</td></tr>\n";
+    }
+    return h + "</table>\n";
+}
+
 std::string soundBlock(const SoundAnalysis &a) {
     std::string pinyin;
     for (const SyllableSound &s : a.syllables) pinyin += (pinyin.empty() ? "" : " ") + s.text;
@@ -234,6 +251,15 @@ ScoreReport BuildScoreReport(const ScoreReportInput &in, store::MainDb &db) {
     // How the name sounds when said aloud.
     h += soundBlock(AnalyseSound(rep.fullName, surname));
 
+    // What each given-name character means.
+    {
+        std::size_t given = GivenNameStart(rep.fullName, surname);
+        const std::vector<std::string> read = NameSyllables(rep.fullName, given);
+        std::vector<std::pair<std::string, std::string>> rowsOfMeaning;
+        for (std::size_t i = given; i < chars.size(); ++i) rowsOfMeaning.emplace_back(chars[i], read[i]);
+        h += meaningBlock(rowsOfMeaning);
+    }
+
     // Hints of 人格, 地格, 总格, 外格 (their N81 rows were read above).
     h += "<table class=\"block\">\n";
     for (int i = 1; i < 5; ++i)
@@ -261,6 +287,13 @@ ScoreReport NameScoreReport(const ScoreReportInput &in, store::MainDb &db, const
     rep.originPath = dataDir / "xsqy.htm";
     rep.written = writeFile(rep.pagePath, rep.page) && writeFile(rep.originPath, in.surnameOriginText);
     return rep;
+}
+
+std::size_t GivenNameStart(std::string_view fullName, std::string_view surname) {
+    const std::size_t n = gbk::charCount(fullName);
+    if (!surname.empty() && fullName.size() > surname.size() && fullName.substr(0, surname.size()) == surname)
+        return gbk::charCount(surname);
+    return std::min<std::size_t>(1, n);
 }
 
 std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,

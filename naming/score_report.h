@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "naming/numerology.h"
@@ -48,6 +49,11 @@ ScoreReport NameScoreReport(const ScoreReportInput &in, store::MainDb &db, const
 // length (the buttons stay as designed).
 std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,
                                                            const std::string &scoreSurnameBox);
+
+// Where the given name starts in a full name (blanks removed): after the surname when the
+// name begins with it, else after the first character (a full name of one character has
+// none).
+std::size_t GivenNameStart(std::string_view fullName, std::string_view surname);
 
 // HTML-escapes GBK text (& < > " '), stepping over two-byte characters.
 std::string HtmlEscapeGbk(std::string_view gbk);

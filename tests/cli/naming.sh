@@ -19,6 +19,16 @@ check "chars" "[('艳', '土', 10, 24, 'yàn', '艷'), ('x', '', 0, 0, '', 'x')]
     "$("$Z" chars 艳x曾 --json | json '[(c["char"], c["element"], c["strokes"], c["kangxi"], c["pinyin"], c["traditional"]) for c in j[:2]], j[2]["readings"]')"
 "$Z" chars >/dev/null 2>&1; check "chars without text refused" "2" "$?"
 
+# Meanings: every row of chars carries one (empty where no file explains the character),
+# score lists the given-name characters, dict gives the meaning and the name wish.
+check "chars meaning" "True True" "$("$Z" chars 明x --json | json 'j[0]["meaning"].startswith("亮"), j[1]["meaning"] == ""')"
+check "score meanings" "['朝', '阳'] True True" \
+    "$("$Z" score 张朝阳 --json | json '[m["char"] for m in j["meanings"]], all(m["meaning"] and m["yuyi"] for m in j["meanings"]), j["pinyin"] == "zhāng zhāo yáng "')"
+check "score meanings of a compound surname" "['明', '月']" "$("$Z" score 欧阳明月 --surname 欧阳 --json | json '[m["char"] for m in j["meanings"]]')"
+check "dict meaning" "True 光明、聪明、明理" "$("$Z" dict 明 --json | json 'j["meaning"].startswith("亮，光亮"), j["yuyi"]')"
+check "names read as names" "chán yú míng |nài lè tiān |yù cháng qīng " \
+    "$("$Z" score 单于明 --surname 单于 --json | json 'j["pinyin"]')|$("$Z" score 佴乐天 --json | json 'j["pinyin"]')|$("$Z" score 蔚长青 --json | json 'j["pinyin"]')"
+
 page="$home/page.htm"
 "$Z" score 文艺腾 --surname 文 --html "$page" >/dev/null
 check "html page" "1" "$(iconv -f GBK -t UTF-8 "$page" | grep -c '姓名五格评分：<span class="score">92</span>')"

@@ -1,6 +1,7 @@
 // The character dictionary page and the URL encoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "../support/read_all.h"
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "base/tsv.h"
 #include "lookups/dictionary.h"
 #include "reference_fixture.h"
 #include "store/schema.h"
@@ -82,10 +84,61 @@ TEST(UrlEncodeUtf8, SafeSetAndEverythingElse) {
     for (auto &c : cases) EXPECT_EQ(UrlEncodeUtf8(c.in), c.out) << c.in;
 }
 
-TEST_F(Dictionary, ListedCharacterShowsItsExplanations) {
+// The page of 涵 in the fixture: its own meaning first under each heading, then the table's texts.
+const char *const kHanPage =
+    "<html><p><b>基本解释</b></p><p>包容，包含；涵养，修养。<br>寓意：包容、有涵养、宽厚。</p><b>涵</b><br>拼音：hán"
+    "\r\n<p><b>详细解释</b></p><p>①包容，包含<br>②涵养，修养</p>包容；沉浸</html>";
+
+TEST_F(Dictionary, ListedCharacterShowsItsMeaningThenItsExplanations) {
     fs::path page = LookupCharacterPage(*db, G(" 涵 "), dir / "p.htm");
     ASSERT_EQ(page, dir / "p.htm");
-    EXPECT_EQ(gbk::toUtf8(readAll(page)), "<html><b>涵</b><br>拼音：hán\r\n包容；沉浸</html>");
+    EXPECT_EQ(gbk::toUtf8(readAll(page)), kHanPage);
+}
+
+TEST(DictionaryPage, MeaningParts) {
+    naming::CharMeaning m{G("过于严厉；繁重<b>"), "", true};
+    struct Case { const naming::CharMeaning *m; const char *page; } cases[] = {
+        {nullptr, "<html><p><b>基本解释</b></p>J\r\n<p><b>详细解释</b></p>X</html>"},
+        // No wish, a warning, senses numbered, the text escaped.
+        {&m, "<html><p><b>基本解释</b></p><p>过于严厉；繁重&lt;b&gt;。<br>此字不宜用于名字。</p>J\r\n"
+             "<p><b>详细解释</b></p><p>①过于严厉<br>②繁重&lt;b&gt;</p>X</html>"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(gbk::toUtf8(LocalCharacterPage("J", "X", c.m)), c.page);
+}
+
+// The shipped dictionary: no word meaning keeps the marks of the cut-down source.
+TEST(DictionaryData, WordMeaningsHoldNoStrayMarks) {
+    const std::optional<std::string> text = tsv::readFile(fs::path(ZUDORA_SOURCE_DIR) / "data/db/字典.tsv.gz");
+    ASSERT_TRUE(text);
+    auto count = [](std::string_view s, std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = s.find(what); at != std::string_view::npos; at = s.find(what, at + 1)) ++n;
+        return n;
+    };
+    std::size_t words = 0;
+    std::string bad;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        // Words are "<b>word</b>：meaning" items of the last column, before the English gloss.
+        std::string_view x = line.substr(line.rfind('\t') + 1);
+        x = x.substr(0, x.find("英文释义"));
+        for (std::size_t at = x.find("</b>："); at != std::string_view::npos; at = x.find("</b>：", at + 1)) {
+            const std::size_t from = at + std::string_view("</b>：").size();
+            const std::string_view meaning = x.substr(from, x.find("<br>", from) - from);
+            ++words;
+            bool stray = meaning.starts_with("、") || count(meaning, "“") != count(meaning, "”");
+            for (const char *mark : {"﹑", "〈", "｜", "[蒙]", "①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨"})
+                stray = stray || count(meaning, mark) > 0;
+            if (stray) bad += std::string(meaning) + "\n";
+        }
+    }
+    EXPECT_GT(words, 30000u);
+    EXPECT_EQ(bad.substr(0, 2000), "");
+    // The entries the cleaning is for, by name.
+    for (const char *gone : {"<b>吴伟</b>", "<b>浩特</b>", "<b>将军</b>：将", "和洋的统称", "耳目聪明", "滞下西洋"})
+        EXPECT_EQ(text->find(gone), std::string::npos) << gone;
 }
 
 TEST_F(Dictionary, MissingCharacterSaysSoUntilAnOnlinePageIsThere) {
@@ -144,7 +197,7 @@ TEST_F(Dictionary, BlankInputWritesNothingAndDefaultFileIsReused) {
 TEST_F(Dictionary, PageBytesWithoutAFile) {
     EXPECT_EQ(CharacterPage(*db, ""), "");
     EXPECT_EQ(CharacterPage(*db, "  "), "");
-    EXPECT_EQ(gbk::toUtf8(CharacterPage(*db, G(" 涵"))), "<html><b>涵</b><br>拼音：hán\r\n包容；沉浸</html>");
+    EXPECT_EQ(gbk::toUtf8(CharacterPage(*db, G(" 涵"))), kHanPage);
     EXPECT_EQ(CharacterPage(*db, G("龘")), MissingCharacterPage(G("龘")));
     // An online source that answers with nothing is no page.
     SetOnlineCharacterPage([](const std::string &) -> std::optional<std::string> { return std::string(); });
@@ -207,7 +260,8 @@ TEST(DictionaryData, ShippedTableExplainsHan) {
     ASSERT_TRUE(row);
     const fs::path file = fs::temp_directory_path() / ("zudora-han-" + std::to_string(::getpid()) + ".htm");
     ASSERT_EQ(LookupCharacterPage(*db, G("涵"), file), file);
-    EXPECT_EQ(readAll(file), LocalCharacterPage(row->jijie, row->xiangjie));
+    EXPECT_EQ(readAll(file), LocalCharacterPage(row->jijie, row->xiangjie, naming::CharMeanings::standard().find(G("涵"))));
     EXPECT_NE(gbk::toUtf8(readAll(file)).find("hán"), std::string::npos);
+    EXPECT_NE(gbk::toUtf8(readAll(file)).find("寓意：包容、有涵养"), std::string::npos);
     fs::remove(file);
 }

@@ -67,13 +67,32 @@ TEST(ScoreReport, FixedTextsAndValuesInOrder) {
         "天格-&gt; 5(土)", "人格-&gt; 25(土)", "地格-&gt; 41(木)", "外格-&gt; 21(木)", "总格-&gt; 45(土)", "说明：五格剖象法",
         "天格5的解析：", "天格数是先祖留传下来的", "人格25的解析：", "地格41的解析：", "总格45的解析：", "外格21的解析：",
         "对三才数理的影响：", "您的姓名三才配置为：土土木。", "对基础运的影响", "对成功运的影响", "对人际关系的影响",
-        "对性格的影响", "人格25有以下数理暗示", "地格41有以下数理暗示", "总格45有以下数理暗示", "外格21有以下数理暗示",
+        "对性格的影响", "音律：", "字义：", "<b>艺</b>（yì）：技能，技术；艺术。寓意：多才多艺、聪慧、灵巧。", "<b>腾</b>（téng）：",
+        "人格25有以下数理暗示", "地格41有以下数理暗示", "总格45有以下数理暗示", "外格21有以下数理暗示",
         "总评及建议：", "你的名字取得非常棒", "姓名五格评分：", ">92<", " 分"};
     std::size_t at = 0;
     for (const char *t : inOrder) {
         std::size_t p = page.find(t, at);
         ASSERT_NE(p, std::string::npos) << "missing or out of order: " << t;
         at = p;
+    }
+}
+
+TEST(ScoreReport, MeaningBlockCoversTheGivenName) {
+    struct Case { const char *name, *surname; std::vector<const char *> shown, absent; } cases[] = {
+        // Read as a name, the surname left out.
+        {"张朝阳", "张", {"<b>朝</b>（zhāo）：", "<b>阳</b>（yáng）：", "寓意："}, {"<b>张</b>"}},
+        {"欧阳明月", "欧阳", {"<b>明</b>（míng）：", "<b>月</b>（yuè）："}, {"<b>欧</b>", "<b>阳</b>"}},
+        // A character of the default avoid list says so; one that no file explains says that.
+        {"李锌", "李", {"<b>锌</b>（xīn）：", "此字不宜用于名字。"}, {}},
+        {"李龘", "李", {"<b>龘</b>（dá）：暂无释义。"}, {"寓意："}},
+    };
+    for (const Case &c : cases) {
+        const std::string page = U(BuildScoreReport(input(c.name, c.surname), mainDb()).page);
+        const std::string block = page.substr(page.find("字义："));
+        for (const char *t : c.shown) EXPECT_NE(block.find(t), std::string::npos) << c.name << ": " << t;
+        for (const char *t : c.absent) EXPECT_EQ(block.substr(0, block.find("</table>")).find(t), std::string::npos)
+            << c.name << ": " << t;
     }
 }
 

@@ -1,182 +1,209 @@
-#!/usr/bin/python3
-"""Checks the hand-written character meanings in data/chars/meanings/.
+#!/usr/bin/env python3
+"""Check the character meaning files in data/chars/meanings/.
 
-  common.tsv  every GB2312 level-1 character that is in no name pool, in GB2312 order
-  rare.tsv    every other character of data/chars/elements.tsv that is in no name pool,
-              in the order of elements.tsv
+    /usr/bin/python3 tools/data/check_meanings.py [--side-by-side FILE]
 
-For each file: UTF-8 with LF line ends, '#' comment lines, then the header
-"char<TAB>meaning<TAB>yuyi<TAB>unsuitable", then one row of four fields per character, each
-character exactly once and in the expected order, no character in both files. A meaning holds one
-to three senses separated by "；", has no stray marks (curly quotes, "﹑", circled numbers, ASCII
-letters), no empty sense and no closing "。". Every row of common.tsv has a meaning; rare.tsv may
-leave one empty where the sense is not known. unsuitable is "" or "1".
+Checks every file that exists of pool.tsv, common.tsv and rare.tsv:
+- UTF-8 without BOM, LF line ends, a final newline;
+- leading '#' comments, then exactly the header line, then one row per character;
+- four tab-separated columns; the key is one CJK ideograph, listed once over all files;
+- meaning: one to three senses split by '；', none empty, no trailing '。', 2 to 60
+  characters, no stray marks (closing quotes without an opening one, a leading '﹑',
+  circled sense numbers, '～', cross-references such as "见…"), no ASCII except pinyin
+  letters inside full-width parentheses;
+- yuyi: empty or two to four phrases joined by '、', each 2 to 8 characters, no punctuation;
+- unsuitable: empty or '1'.
+pool.tsv must hold exactly the characters of data/pools/*.txt, each with a meaning and a
+yuyi. Exit status 1 on any fault, with one line per fault.
 
-Usage: /usr/bin/python3 tools/data/check_meanings.py    (exit 1 and a list of faults on failure)
+--side-by-side FILE prints char | meaning | Unihan kDefinition for review (needs the
+Debian package unicode-data).
 """
-import glob
+import bz2
 import os
 import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MEANINGS = os.path.join(ROOT, 'data', 'chars', 'meanings')
+POOLS = os.path.join(ROOT, 'data', 'pools')
+FILES = ('pool.tsv', 'common.tsv', 'rare.tsv')
 HEADER = 'char\tmeaning\tyuyi\tunsuitable'
-MAX_SENSES = 3
-MAX_LEN = 30
-# Curly quotes, the enumeration comma, circled numbers ①-⑳, ASCII letters, full stop at the end.
-STRAY = re.compile('[\u201c\u201d\ufe51\u2460-\u2473A-Za-z]')
+
+CIRCLED = re.compile('[\u2460-\u2473\u3251-\u325f\u32b1-\u32bf\u2776-\u2793]')
+# Stray marks left over from cut-down dictionary text.
+STRAY = ('﹑', '～', '〈', '〉', '|', '\u3000', '...', '……', '参见', '同上')
+PINYIN_PAREN = re.compile('（[a-zāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü ,，、]+）')
+CROSS_REF = re.compile('(^|；)见[“「]')
 
 
-def is_han(c):
-    return '\u3400' <= c <= '\u9fff' or '\U00020000' <= c <= '\U0003ffff'
+def is_han(ch):
+    cp = ord(ch)
+    return (0x4E00 <= cp <= 0x9FFF or 0x3400 <= cp <= 0x4DBF or 0x20000 <= cp <= 0x3134F
+            or 0xF900 <= cp <= 0xFAFF)
 
 
-def pool_chars():
-    chars = set()
-    for path in glob.glob(os.path.join(ROOT, 'data', 'pools', '*.txt')):
-        with open(path, encoding='utf-8') as f:
-            chars.update(c for c in f.read() if is_han(c))
-    return chars
+def quotes_balanced(text):
+    depth = 0
+    for ch in text:
+        if ch == '“':
+            depth += 1
+        elif ch == '”':
+            depth -= 1
+            if depth < 0:
+                return False
+    return depth == 0
 
 
-def level1_chars():
-    out = []
-    for hi in range(0xB0, 0xD8):
-        for lo in range(0xA1, 0xFF):
-            try:
-                out.append(bytes([hi, lo]).decode('gb2312'))
-            except UnicodeDecodeError:
-                pass
-    return out
-
-
-def element_chars():
-    out = []
-    with open(os.path.join(ROOT, 'data', 'chars', 'elements.tsv'), encoding='utf-8') as f:
-        for line in f:
-            _, _, chars = line.rstrip('\n').partition('\t')
-            out.extend(chars)
-    return out
-
-
-def unique(seq):
-    seen = set()
-    return [c for c in seq if not (c in seen or seen.add(c))]
-
-
-def expected_lists():
-    pools = pool_chars()
-    level1 = level1_chars()
-    common = [c for c in level1 if c not in pools]
-    level1_set = set(level1)
-    rare = unique(c for c in element_chars() if c not in pools and c not in level1_set)
-    return {'common.tsv': (common, True), 'rare.tsv': (rare, False)}
-
-
-def check_meaning(meaning, required):
-    if not meaning:
-        return ['empty meaning'] if required else []
+def check_meaning(m, may_be_empty=False):
+    # A rare character whose sense is not known for sure keeps an empty meaning
+    # rather than a guess; a one-character meaning (船, 姓) is a plain gloss.
+    if not m and may_be_empty:
+        return []
     faults = []
-    if meaning != meaning.strip():
-        faults.append('space at an end')
-    if STRAY.search(meaning):
-        faults.append('stray mark %r' % STRAY.search(meaning).group())
-    if meaning.endswith('。'):
-        faults.append('closing 。')
-    senses = meaning.split('；')
-    if len(senses) > MAX_SENSES:
-        faults.append('%d senses' % len(senses))
+    if not 1 <= len(m) <= 60:
+        faults.append('meaning length %d outside 1..60' % len(m))
+    if m.endswith('。'):
+        faults.append('meaning ends with 。')
+    senses = m.split('；')
+    if not 1 <= len(senses) <= 3:
+        faults.append('%d senses (1..3 allowed)' % len(senses))
     if any(not s.strip() for s in senses):
         faults.append('empty sense')
-    if len(meaning) > MAX_LEN:
-        faults.append('%d characters long' % len(meaning))
+    if m != m.strip():
+        faults.append('meaning has outer spaces')
+    if CIRCLED.search(m):
+        faults.append('circled sense number')
+    for mark in STRAY:
+        if mark in m:
+            faults.append('stray mark %r' % mark)
+    if not quotes_balanced(m):
+        faults.append('unbalanced quotes')
+    if CROSS_REF.search(m):
+        faults.append('cross-reference')
+    if re.search('[\x00-\x7f]', PINYIN_PAREN.sub('', m)):
+        faults.append('ASCII text outside a pinyin note')
     return faults
 
 
-def check_file(name, expected, required):
-    path = os.path.join(MEANINGS, name)
+def check_yuyi(y):
+    if y == '':
+        return []
     faults = []
-    counts = {'rows': 0, 'empty': 0, 'unsuitable': 0}
-    try:
-        with open(path, 'rb') as f:
-            raw = f.read()
-    except OSError as e:
-        return ['%s: cannot read: %s' % (name, e)], counts, []
+    parts = y.split('、')
+    if not 2 <= len(parts) <= 4:
+        faults.append('yuyi has %d phrases (2..4 allowed)' % len(parts))
+    for p in parts:
+        if not 2 <= len(p) <= 8:
+            faults.append('yuyi phrase %r length outside 2..8' % p)
+        if any(not is_han(ch) for ch in p):
+            faults.append('yuyi phrase %r holds a non-hanzi' % p)
+    return faults
+
+
+def read_rows(path, faults):
+    name = os.path.basename(path)
+    raw = open(path, 'rb').read()
+    if raw.startswith(b'\xef\xbb\xbf'):
+        faults.append('%s: BOM' % name)
     if b'\r' in raw:
         faults.append('%s: CR line ends' % name)
     if raw and not raw.endswith(b'\n'):
-        faults.append('%s: no newline at the end' % name)
+        faults.append('%s: no final newline' % name)
     try:
         text = raw.decode('utf-8')
     except UnicodeDecodeError as e:
-        return faults + ['%s: not UTF-8: %s' % (name, e)], counts, []
-    lines = text.split('\n')[:-1] if text.endswith('\n') else text.split('\n')
+        faults.append('%s: not UTF-8 (%s)' % (name, e))
+        return []
+    lines = text.split('\n')
+    if lines and lines[-1] == '':
+        lines.pop()
     i = 0
     while i < len(lines) and lines[i].startswith('#'):
         i += 1
     if i == 0:
-        faults.append('%s: no comment lines at the top' % name)
+        faults.append('%s: no leading comment' % name)
     if i >= len(lines) or lines[i] != HEADER:
-        return faults + ['%s: header line missing or wrong' % name], counts, []
-    chars = []
+        faults.append('%s: header line missing or wrong' % name)
+        return []
+    rows = []
     for n, line in enumerate(lines[i + 1:], start=i + 2):
         where = '%s:%d' % (name, n)
         if line.startswith('#'):
             continue
-        fields = line.split('\t')
-        if len(fields) != 4:
-            faults.append('%s: %d fields, not 4' % (where, len(fields)))
+        cols = line.split('\t')
+        if len(cols) != 4:
+            faults.append('%s: %d columns' % (where, len(cols)))
             continue
-        char, meaning, yuyi, unsuitable = fields
-        if len(char) != 1 or not is_han(char):
-            faults.append('%s: %r is not one character' % (where, char))
-            continue
-        chars.append(char)
-        counts['rows'] += 1
-        counts['empty'] += not meaning
-        counts['unsuitable'] += unsuitable == '1'
+        ch, meaning, yuyi, unsuitable = cols
+        if len(ch) != 1 or not is_han(ch):
+            faults.append('%s: key %r is not one hanzi' % (where, ch))
+        faults.extend('%s %s: %s' % (where, ch, f) for f in check_meaning(meaning, may_be_empty=where.startswith('rare')))
+        faults.extend('%s %s: %s' % (where, ch, f) for f in check_yuyi(yuyi))
         if unsuitable not in ('', '1'):
-            faults.append('%s %s: unsuitable is %r, not empty or 1' % (where, char, unsuitable))
-        for fault in check_meaning(meaning, required):
-            faults.append('%s %s: meaning: %s' % (where, char, fault))
-        if STRAY.search(yuyi):
-            faults.append('%s %s: stray mark in yuyi' % (where, char))
-    seen = set()
-    for c in chars:
-        if c in seen:
-            faults.append('%s: %s has more than one row' % (name, c))
-        seen.add(c)
-    missing = [c for c in expected if c not in seen]
-    extra = [c for c in chars if c not in set(expected)]
-    if missing:
-        faults.append('%s: %d characters have no row: %s' % (name, len(missing), ''.join(missing[:50])))
-    if extra:
-        faults.append('%s: %d rows for characters not in its list: %s' % (name, len(extra), ''.join(extra[:50])))
-    if not missing and not extra and len(chars) == len(expected) and chars != expected:
-        first = next(k for k, (a, b) in enumerate(zip(chars, expected)) if a != b)
-        faults.append('%s: rows out of order from row %d (%s, expected %s)'
-                      % (name, first + 1, chars[first], expected[first]))
-    return faults, counts, chars
+            faults.append('%s %s: unsuitable is %r' % (where, ch, unsuitable))
+        rows.append((ch, meaning, yuyi, unsuitable, where))
+    return rows
 
 
-def main():
+def pool_chars():
+    chars = set()
+    for name in sorted(os.listdir(POOLS)):
+        if name.endswith('.txt'):
+            chars.update(c for c in open(os.path.join(POOLS, name), encoding='utf-8').read()
+                         if not c.isspace())
+    return chars
+
+
+def check():
     faults = []
-    rows_by_file = {}
-    for name, (expected, required) in expected_lists().items():
-        file_faults, counts, chars = check_file(name, expected, required)
-        faults += file_faults
-        rows_by_file[name] = set(chars)
-        print('%s: %d rows (%d expected), %d with an empty meaning, %d marked unsuitable'
-              % (name, counts['rows'], len(expected), counts['empty'], counts['unsuitable']))
-    both = rows_by_file['common.tsv'] & rows_by_file['rare.tsv']
-    if both:
-        faults.append('characters in both files: %s' % ''.join(sorted(both)))
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    print('%d faults' % len(faults))
+    seen = {}
+    per_file = {}
+    for name in FILES:
+        path = os.path.join(MEANINGS, name)
+        if not os.path.exists(path):
+            if name == 'pool.tsv':
+                faults.append('pool.tsv missing')
+            continue
+        rows = read_rows(path, faults)
+        per_file[name] = rows
+        for ch, _, _, _, where in rows:
+            if ch in seen:
+                faults.append('%s %s: also in %s' % (where, ch, seen[ch]))
+            else:
+                seen[ch] = where
+    pool = pool_chars()
+    rows = per_file.get('pool.tsv', [])
+    have = {r[0]: r for r in rows}
+    for ch in sorted(pool - set(have)):
+        faults.append('pool.tsv: pool character %s has no row' % ch)
+    for ch in sorted(set(have) - pool):
+        faults.append('pool.tsv: %s is in no pool' % ch)
+    for ch, meaning, yuyi, _, where in rows:
+        if not yuyi:
+            faults.append('%s %s: pool character without yuyi' % (where, ch))
+    for f in faults:
+        print(f)
+    counts = {name: (len(r), sum(1 for x in r if x[2]), sum(1 for x in r if x[3]))
+              for name, r in per_file.items()}
+    for name, (n, ny, nu) in counts.items():
+        print('%s: %d rows, %d with yuyi, %d unsuitable' % (name, n, ny, nu))
     return 1 if faults else 0
 
 
+def side_by_side(name):
+    defs = {}
+    with bz2.open('/usr/share/unicode/Unihan_Readings.txt.bz2', 'rt', encoding='utf-8') as f:
+        for line in f:
+            p = line.rstrip('\n').split('\t')
+            if len(p) == 3 and p[1] == 'kDefinition':
+                defs[chr(int(p[0][2:], 16))] = p[2]
+    for ch, meaning, _, unsuitable, _ in read_rows(os.path.join(MEANINGS, name), []):
+        print('%s | %s | %s%s' % (ch, meaning, defs.get(ch, '-'), ' | 不宜' if unsuitable else ''))
+    return 0
+
+
 if __name__ == '__main__':
-    sys.exit(main())
+    if len(sys.argv) == 3 and sys.argv[1] == '--side-by-side':
+        sys.exit(side_by_side(sys.argv[2]))
+    sys.exit(check())

@@ -1,0 +1,43 @@
+// How the characters of a given name are read: a run of the given name that is a word of
+// the lexicon takes the word's reading (朝廷 cháo tíng, 单于 chán yú), a character outside
+// such a run its name reading where names prefer one (朝 zhāo, 少 shào), else its first
+// reading. Two files under data/chars/: name_readings.tsv (char, reading, reason: the short
+// hand-kept list) and name_words.tsv (word, reading: the lexicon words of two or three
+// characters whose reading differs from what the characters would give on their own, derived
+// by tools/data/name_words.py). Read once on first use; texts GBK.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zudora::naming {
+
+class NameReadings {
+public:
+    // Builds from the two files' texts (UTF-8; '#' comment lines and a header line skipped;
+    // readings with tone marks, syllables split by one blank). A word whose number of
+    // syllables differs from its number of characters is skipped.
+    static std::shared_ptr<const NameReadings> build(std::string_view preferredTsv, std::string_view wordsTsv);
+    // Reads name_readings.tsv and name_words.tsv from `dir` or `dir`/chars; a missing file
+    // leaves that part empty.
+    static std::shared_ptr<const NameReadings> loadFromDir(const std::filesystem::path &dir);
+    // The shipped lists under programDataDir(), loaded once on first use.
+    static const NameReadings &standard();
+
+    // The reading names prefer for one GBK character, when listed.
+    std::optional<std::string> preferred(std::string_view gbkChar) const;
+    // The syllables (GBK) of a word of two or three GBK characters, when listed.
+    const std::vector<std::string> *word(std::string_view gbkWord) const;
+    std::size_t words() const { return words_.size(); }
+
+private:
+    NameReadings() = default;
+    std::unordered_map<std::string, std::string> preferred_;
+    std::unordered_map<std::string, std::vector<std::string>> words_;
+};
+
+} // namespace zudora::naming

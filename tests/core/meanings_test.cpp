@@ -1,0 +1,122 @@
+// What a character means and how a name is read: the shipped meanings files, their reader,
+// and the readings of given names and surnames.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "base/gbk.h"
+#include "base/paths.h"
+#include "generation/avoid_list.h"
+#include "naming/char_tables.h"
+#include "naming/meanings.h"
+#include "naming/name_readings.h"
+
+using namespace zudora;
+using namespace zudora::naming;
+using gbk::G;
+
+namespace {
+
+std::string U(const std::string &g) { return gbk::toUtf8(g); }
+
+std::string poolText() {
+    std::string all;
+    for (const char *name : {"malePool.txt", "femalePool.txt", "starMalePool.txt", "starFemalePool.txt"}) {
+        std::ifstream f(std::filesystem::path(ZUDORA_SOURCE_DIR) / "data/pools" / name, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        all += ss.str();
+    }
+    return all;
+}
+
+TEST(Meanings, EveryPoolCharacterHasAMeaningAndAWish) {
+    const CharMeanings &m = CharMeanings::standard();
+    std::size_t checked = 0;
+    std::string missing;
+    for (const std::string &c : gbk::chars(*gbk::fromUtf8(poolText()))) {
+        if (c.size() != 2) continue;   // line ends
+        const CharMeaning *row = m.find(c);
+        if (!row || row->meaning.empty() || row->yuyi.empty()) missing += U(c);
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000u);   // the four pools, repeats included
+    EXPECT_EQ(missing, "");
+}
+
+TEST(Meanings, TheDefaultAvoidListIsMarkedUnsuitable) {
+    // The characters a parent is steered away from by default say so in their meaning too.
+    const std::string avoid = generation::AvoidList::defaults().text();
+    for (const std::string &c : gbk::chars(avoid)) {
+        const CharMeaning *row = CharMeanings::standard().find(c);
+        ASSERT_NE(row, nullptr) << U(c);
+        EXPECT_TRUE(row->unsuitable) << U(c);
+    }
+    EXPECT_FALSE(CharMeanings::standard().find(G("明"))->unsuitable);
+}
+
+TEST(Meanings, ReaderSkipsCommentsAndBadRowsAndTheFirstFileWins) {
+    auto m = CharMeanings::build({
+        "# comment\nchar\tmeaning\tyuyi\tunsuitable\n明\t亮；明白\t光明、聪明\t\n苛\t过于严厉\t严谨、认真\t1\r\n",
+        "明\t另一个释义\t\t\n海\t大海\t\t\n明白\t两个字\t\t\n😀\t无\t\t\nx\t字母\t\t\n林\t\t\t\n",
+    });
+    EXPECT_EQ(m->size(), 3u);
+    EXPECT_EQ(U(m->find(G("明"))->meaning), "亮；明白");
+    EXPECT_EQ(U(m->find(G("明"))->yuyi), "光明、聪明");
+    EXPECT_TRUE(m->find(G("苛"))->unsuitable);   // a CRLF line end does not hide the flag
+    EXPECT_EQ(U(m->find(G("海"))->yuyi), "");     // a wish is optional outside the pools
+    for (const char *absent : {"林", "明白", "x"}) EXPECT_EQ(m->find(G(absent)), nullptr) << absent;
+}
+
+TEST(Meanings, SensesSplitAtCharacterBoundaries) {
+    // 埃 is B0 A3 and 击 is BB F7: a byte search for "；" (A3 BB) would cut between them.
+    ASSERT_EQ(G("埃"), "\xB0\xA3");
+    struct Case { const char *meaning; std::vector<std::string> senses; } cases[] = {
+        {"亮；明白；视觉灵敏", {"亮", "明白", "视觉灵敏"}},
+        {"尘埃击打", {"尘埃击打"}},
+        {"；一；；二；", {"一", "二"}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> got;
+        for (const std::string &s : MeaningSenses(G(c.meaning))) got.push_back(U(s));
+        EXPECT_EQ(got, c.senses) << c.meaning;
+    }
+}
+
+TEST(NameReadings, FullNamesAreReadAsNames) {
+    struct Case { const char *name; std::size_t surnameChars; const char *pinyin; } cases[] = {
+        {"张朝阳", 1, "zhāng zhāo yáng "},   // a name reading (朝 is morning in a name)
+        {"王乐天", 1, "wáng lè tiān "},      // a word whose reading is the first readings
+        {"李长青", 1, "lǐ cháng qīng "},
+        {"刘朝廷", 1, "liú cháo tíng "},      // a word wins over the name reading
+        {"赵少华", 1, "zhào shào huá "},
+        {"单于明", 2, "chán yú míng "},       // surnames from the surname table
+        {"佴明", 1, "nài míng "},
+        {"蔚明", 1, "yù míng "},
+        {"明蔚", 1, "míng wèi "},             // the same character in the given name
+        {"宓明", 1, "mì míng "},
+        {"单中", 1, "shàn zhōng "},           // outside any word: the first reading
+        {"中意", 0, "zhòng yì "},              // no surname: the whole text is a given name
+        {"张中意国", 1, "zhāng zhòng yì guó "}, // a word inside a longer given name
+    };
+    for (const Case &c : cases) EXPECT_EQ(U(PinyinText(G(c.name), c.surnameChars)), c.pinyin) << c.name;
+    // A text that is no name keeps the first readings.
+    EXPECT_EQ(U(PinyinText(G("朝阳"))), "cháo yáng ");
+    // With the surname given as text.
+    EXPECT_EQ(U(PinyinText(G("单于朝阳"), G("单于"))), "chán yú zhāo yáng ");
+}
+
+TEST(NameReadings, ReaderKeepsOnlyWholeWords) {
+    auto r = NameReadings::build("char\treading\treason\n# comment\n朝\tzhāo\t早晨\n",
+                                 "word\treading\n朝廷\tcháo tíng\n三个字\tsān gè\n长\tcháng\n");
+    EXPECT_EQ(U(*r->preferred(G("朝"))), "zhāo");
+    EXPECT_FALSE(r->preferred(G("廷")));
+    ASSERT_NE(r->word(G("朝廷")), nullptr);
+    EXPECT_EQ(r->word(G("三个字")), nullptr);   // three characters, two syllables
+    EXPECT_EQ(r->word(G("长")), nullptr);       // not a word of two or more
+    EXPECT_EQ(r->words(), 1u);
+}
+
+} // namespace
