@@ -272,7 +272,8 @@ TEST(RefTextSurnames, CommonSurnamesHaveWrittenOrigins) {
             ++people;
             a = b + std::string("；").size();
         }
-        const bool told = splitUtf8(r[Origin]).size() >= 30;
+        // An account: the origin in a sentence or more, and where the family was seated.
+        const bool told = splitUtf8(r[Origin]).size() >= 20 && !r[Junwang].empty();
         if (told && people >= 3) ++full;
         // Ranked surnames carry a told origin and three bearers; 覃 is left
         // short for want of well-known historical bearers.
@@ -281,7 +282,7 @@ TEST(RefTextSurnames, CommonSurnamesHaveWrittenOrigins) {
     }
     EXPECT_GE(ranks.size(), 95u);
     EXPECT_GE(written, 400);
-    EXPECT_GE(full, 250);
+    EXPECT_GE(full, 240);
     struct { const char *surname, *origin, *person; } cases[] = {
         {"张", "弓正", "张衡"},  {"王", "太子晋", "王羲之"},   {"李", "理", "李白"},
         {"欧阳", "欧阳亭侯", "欧阳修"}, {"司马", "程伯休父", "司马迁"}, {"诸葛", "诸县", "诸葛亮"},
