@@ -307,4 +307,8 @@ TEST(RefTextSurnames, ArticleDeclaresGbk) {
     EXPECT_NE(page.find("charset=gbk"), std::string::npos);
     EXPECT_NE(page.find("</html>"), std::string::npos);
     EXPECT_TRUE(gbkRepresentable(page));
+    // the ranked surnames' origins, in rank order
+    size_t wang = page.find("<b>王</b>（约第1位）"), zhang = page.find("<b>张</b>（约第3位）");
+    EXPECT_TRUE(wang != std::string::npos && zhang != std::string::npos && wang < zhang);
+    EXPECT_EQ(page.find("没有记载"), std::string::npos);
 }

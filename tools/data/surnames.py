@@ -33,6 +33,7 @@ NODE = os.path.join(ROOT, 'tools', 'data', 'node_modules')
 POEMS = os.path.join(ROOT, 'data', 'db', '诗词.tsv.gz')
 OUT = os.path.join(ROOT, 'data', 'db', '姓氏起源.tsv')
 ORIGINS = os.path.join(ROOT, 'data', 'surnames', 'origins.tsv')
+ARTICLE = os.path.join(ROOT, 'data', '姓氏起源.htm')
 WRITTEN_FIELDS = ['排名', '起源', '郡望', '堂号', '名人']
 UNIHAN = '/usr/share/unicode'
 
@@ -228,6 +229,25 @@ def fragment(name, rank, total, seat, reading, poets, source, w):
     return ''.join(parts)
 
 
+def write_article(written):
+    """The section of the article 姓氏起源.htm on the ranked surnames, between its markers."""
+    e = html.escape
+    ranked = sorted((int(w['排名']), n) for n, w in written.items() if w['排名'])
+    parts = ['<!-- 常见姓氏 -->', '<h2>七、常见姓氏的来源</h2>',
+             '<p>下面按今天的人口排名（约数）简述最常见的一百个左右姓氏的来源，更多的姓和各姓的郡望、堂号、'
+             '历史名人见“姓氏起源”按钮中的资料。</p>']
+    for rank, n in ranked:
+        parts.append('<p><b>%s</b>（约第%d位）：%s</p>' % (e(n), rank, e(written[n]['起源'])))
+    parts.append('<!-- /常见姓氏 -->')
+    with open(ARTICLE, encoding='utf-8') as f:
+        page = f.read()
+    a, b = page.index('<!-- 常见姓氏 -->'), page.index('<!-- /常见姓氏 -->') + len('<!-- /常见姓氏 -->')
+    page = page[:a] + '\n'.join(parts) + page[b:]
+    page.encode('gbk')
+    with open(ARTICLE, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(page)
+
+
 def main():
     names, seat = baijiaxing()
     bjx = []
@@ -270,6 +290,7 @@ def main():
         rows.append('%d\t%s\t%s' % (i, n, '\t'.join(fields)))
     with open(OUT, 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(rows) + '\n')
+    write_article(written)
     print('surnames: %d (百家姓 %d, with 郡望 %d, with poets %d, with origins %d, ranked %d)' % (
         len(entries), len(bjx), sum(1 for n in surnames if n in seat),
         sum(1 for n in surnames if n in poets), sum(1 for w in written.values() if w['起源']),
