@@ -21,7 +21,7 @@ check "tanghao" "百忍堂、清河堂、金鉴堂" "$("$Z" surname 张 --json |
 
 out=$("$Z" surname 欧阳)
 check "plain text" "欧阳  ōu yáng|《百家姓》第412位" "$(echo "$out" | head -2 | paste -sd'|')"
-for part in 起源：越王勾践 郡望：渤海 "  欧阳修（北宋"; do
+for part in 起源：出自姒姓：越王勾践 郡望：渤海 "  欧阳修（北宋"; do
     case "$out" in *"$part"*) ;; *) echo "FAIL: plain text lacks [$part]"; fail=1 ;; esac
 done
 check "ranked plain" "今按人口约居第3位（2019年排名，约数）" "$("$Z" surname 张 | sed -n 3p)"
