@@ -295,8 +295,12 @@ TEST(RefTextSurnames, CommonSurnamesHaveWrittenOrigins) {
         EXPECT_NE(r[People].find(c.person), std::string::npos) << c.surname;
     }
     // A compound surname's entry is its own, not that of its first character.
-    for (const char* s : {"欧阳", "司马", "诸葛", "上官", "令狐"})
-        EXPECT_NE(by[s][Origin], by[splitUtf8(s)[0]][Origin]) << s;
+    for (const char* s : {"欧阳", "司马", "诸葛", "上官", "令狐"}) {
+        ASSERT_TRUE(by.count(s)) << s;
+        const std::string first = splitUtf8(s)[0];
+        EXPECT_NE(by[s][Origin].find(s), std::string::npos) << s;
+        if (by.count(first)) EXPECT_NE(by[s][Origin], by[first][Origin]) << s;
+    }
     EXPECT_EQ(by["张"][Rank], "3");
     EXPECT_EQ(by["张"][Junwang].substr(0, std::string("清河").size()), "清河");
     EXPECT_NE(by["张"][Tanghao].find("百忍堂"), std::string::npos);
