@@ -1,6 +1,7 @@
 // `zudora surname 姓 [--json]`: what the table 姓氏起源 holds about a surname
 // (single or compound): reading, place in 百家姓, rank by population today,
 // origin, 郡望, 堂号 and well-known bearers.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/workspace.h"
@@ -45,6 +46,13 @@ int run(const cli::Args &args) {
     *surname = gbk::withoutBlanks(*surname);
     if (surname->empty()) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // A surname is written in Chinese characters: a letter or a sign (a single
+    // GBK byte) is a mistyped argument, not a surname the table lacks.
+    const std::vector<std::string> units = gbk::chars(*surname);
+    if (!std::all_of(units.begin(), units.end(), [](const std::string &c) { return c.size() == 2; })) {
+        std::fprintf(stderr, "姓氏只能由汉字组成\n");
         return 2;
     }
     auto db = openMainDatabaseForTools(&err);

@@ -32,6 +32,8 @@ refused 2 "$Z" surname
 refused 2 "$Z" surname " "
 refused 2 "$Z" surname 张 王
 refused 2 "$Z" surname 张 --pinyin
+refused 2 "$Z" surname zhang
+refused 2 "$Z" surname "张€"
 
 # A favorite's frozen page holds the origin of its own (compound) surname.
 "$Z" favorites add 欧阳明月 --surname 欧阳 >/dev/null
