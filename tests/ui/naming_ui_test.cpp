@@ -64,6 +64,8 @@ SeenScoreWindow watchingScoreWindow(const std::function<void()> &action, bool pr
             win->findChild<QPushButton *>("按钮姓氏")->click();
             seen.originPage = QString::fromStdString(win->shownPage().filename().string());
             seen.originText = browser->toPlainText();
+            if (qEnvironmentVariableIsSet("ZUDORA_SHOTS"))
+                win->grab().save(qEnvironmentVariable("ZUDORA_SHOTS") + "/score_window_origin.png");
             win->findChild<QPushButton *>("按钮1")->click();
             QTimer closer;
             closer.setInterval(50);
