@@ -87,6 +87,21 @@ std::string MainDb::surnameOrigin(const std::string &surname) {
     return unpackBytes(st.blob("内容"));
 }
 
+bool MainDb::hasSurnameFields() {
+    auto st = db_->prepare("SELECT count(*) AS n FROM pragma_table_info('姓氏起源') WHERE name = '起源'");
+    return st.next() && st.integer("n") == 1;
+}
+
+std::optional<SurnameRow> MainDb::surnameEntry(const std::string &surname) {
+    if (!hasSurnameFields()) return std::nullopt;
+    auto st = db_->prepare("SELECT 姓氏, 拼音, 百家姓, 排名, 起源, 郡望, 堂号, 名人 FROM 姓氏起源 WHERE 姓氏 = ?");
+    st.bind(1, u8(removeSpaces(surname)));
+    if (!st.next()) return std::nullopt;
+    return SurnameRow{g(st.text("姓氏")),          g(st.text("拼音")),          static_cast<int>(st.integer("百家姓")),
+                      static_cast<int>(st.integer("排名")), g(st.text("起源")), g(st.text("郡望")),
+                      g(st.text("堂号")),          g(st.text("名人"))};
+}
+
 std::optional<ScRow> MainDb::threeTalents(const std::string &title) {
     auto st = db_->prepare("SELECT * FROM SC WHERE title = ?");
     st.bind(1, u8(title));

@@ -35,6 +35,14 @@ struct DictRow {
     std::string pinyin, jijie, xiangjie;
 };
 struct FavoriteRow { long long id = 0; std::string name, file; };
+// The fields of a 姓氏起源 row beside its page (GBK). baijiaxing and rank are 0
+// when the surname is not in 百家姓 or has no rank by population; the texts
+// are empty where nothing is known. people: entries joined by "；".
+struct SurnameRow {
+    std::string surname, pinyin;
+    int baijiaxing = 0, rank = 0;
+    std::string origin, junwang, tanghao, people;
+};
 
 // The main database data.dll. One object is one connection: a thread that
 // needs the main database opens its own.
@@ -46,6 +54,11 @@ public:
     // 姓氏起源: the unpacked GBK fragment of a surname (spaces removed first),
     // empty when the surname has no row.
     std::string surnameOrigin(const std::string &surname);
+    // The fields of the same row; nullopt when the surname has no row.
+    // hasSurnameFields() is false for a main database made before the
+    // table carried them (an older workspace copy).
+    std::optional<SurnameRow> surnameEntry(const std::string &surname);
+    bool hasSurnameFields();
 
     std::optional<ScRow> threeTalents(const std::string &title);
     std::vector<ScRow> allThreeTalents();            // stored order

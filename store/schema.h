@@ -13,7 +13,8 @@ CREATE TABLE IF NOT EXISTS 诗词 (ID INTEGER, 朝代 TEXT, 诗人 TEXT, 诗名 
 CREATE TABLE IF NOT EXISTS 字典 (id REAL PRIMARY KEY, zi TEXT, py TEXT, wubi TEXT, bushou TEXT,
   bihua REAL, pinyin TEXT, jijie TEXT, xiangjie TEXT);
 CREATE TABLE IF NOT EXISTS 自选列表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 名字 TEXT, 文件名 TEXT);
-CREATE TABLE IF NOT EXISTS 姓氏起源 (ID INTEGER PRIMARY KEY, 姓氏 TEXT, 内容 BLOB);
+CREATE TABLE IF NOT EXISTS 姓氏起源 (ID INTEGER PRIMARY KEY, 姓氏 TEXT, 内容 BLOB, 拼音 TEXT, 百家姓 INTEGER,
+  排名 INTEGER, 起源 TEXT, 郡望 TEXT, 堂号 TEXT, 名人 TEXT);
 )SQL";
 
 // Indexes are made after the rows are loaded (faster build). 诗词 has none:

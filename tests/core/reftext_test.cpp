@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -221,12 +222,12 @@ TEST(RefTextPoems, EveryPoemIsCompleteAndGbk) {
 
 TEST(RefTextSurnames, EveryPageHasItsSections) {
     Table t = readTable("姓氏起源.tsv");
-    ASSERT_EQ(t.header, (Row{"ID", "姓氏", "内容"}));
+    ASSERT_EQ(t.header, (Row{"ID", "姓氏", "内容", "拼音", "百家姓", "排名", "起源", "郡望", "堂号", "名人"}));
     ASSERT_GE(t.rows.size(), 538u);
     std::set<std::string> names;
     long id = 0;
     for (const Row& r : t.rows) {
-        ASSERT_EQ(r.size(), 3u);
+        ASSERT_EQ(r.size(), 10u);
         EXPECT_EQ(std::stol(r[0]), ++id);
         auto n = splitUtf8(r[1]).size();
         EXPECT_TRUE(n == 1 || n == 2) << r[1];
@@ -239,9 +240,79 @@ TEST(RefTextSurnames, EveryPageHasItsSections) {
     for (const char* s : {"赵", "李", "於", "于", "欧阳", "司马", "第五", "南宫"}) EXPECT_TRUE(names.count(s)) << s;
 }
 
+// The written origins: the common surnames carry an account and real bearers
+// with their era; the fields agree with the page built from them.
+TEST(RefTextSurnames, CommonSurnamesHaveWrittenOrigins) {
+    Table t = readTable("姓氏起源.tsv");
+    enum { Name = 1, Page, Pinyin, Bjx, Rank, Origin, Junwang, Tanghao, People };
+    std::map<std::string, Row> by;
+    std::set<int> ranks;
+    int written = 0, full = 0;
+    for (const Row& r : t.rows) {
+        ASSERT_EQ(r.size(), 10u);
+        by[r[Name]] = r;
+        EXPECT_EQ(r[Page].find("没有记载"), std::string::npos) << r[Name];
+        EXPECT_FALSE(r[Pinyin].empty()) << r[Name];
+        if (!r[Bjx].empty())
+            EXPECT_NE(r[Page].find("排第" + r[Bjx] + "位"), std::string::npos) << r[Name];
+        if (!r[Rank].empty()) {
+            int rank = std::stoi(r[Rank]);
+            EXPECT_TRUE(rank >= 1 && rank <= 100 && ranks.insert(rank).second) << r[Name] << " " << rank;
+            EXPECT_NE(r[Page].find("约居全国第" + r[Rank] + "位"), std::string::npos) << r[Name];
+        }
+        if (r[Origin].empty()) continue;
+        ++written;
+        EXPECT_NE(r[Page].find(r[Origin]), std::string::npos) << r[Name];
+        int people = 0;
+        for (size_t a = 0; a < r[People].size();) {
+            size_t b = std::min(r[People].find("；", a), r[People].size());
+            std::string one = r[People].substr(a, b - a);
+            // "name（era，what）": every bearer has an era
+            EXPECT_TRUE(one.find("（") != std::string::npos && one.ends_with("）")) << r[Name] << ": " << one;
+            ++people;
+            a = b + std::string("；").size();
+        }
+        // An account: the origin in a sentence or more, and where the family was seated.
+        const bool told = splitUtf8(r[Origin]).size() >= 20 && !r[Junwang].empty();
+        if (told && people >= 3) ++full;
+        // Ranked surnames carry a told origin and three bearers; 覃 is left
+        // short for want of well-known historical bearers.
+        if (!r[Rank].empty() && r[Name] != "覃")
+            EXPECT_TRUE(told && people >= 3) << r[Name] << " people " << people;
+    }
+    EXPECT_GE(ranks.size(), 95u);
+    EXPECT_GE(written, 400);
+    EXPECT_GE(full, 240);
+    struct { const char *surname, *origin, *person; } cases[] = {
+        {"张", "弓正", "张衡"},  {"王", "太子晋", "王羲之"},   {"李", "理", "李白"},
+        {"欧阳", "欧阳亭侯", "欧阳修"}, {"司马", "程伯休父", "司马迁"}, {"诸葛", "诸县", "诸葛亮"},
+        {"肖", "萧", "萧何"},   {"尉迟", "鲜卑", "尉迟恭"},
+    };
+    for (auto& c : cases) {
+        ASSERT_TRUE(by.count(c.surname)) << c.surname;
+        const Row& r = by[c.surname];
+        EXPECT_NE(r[Origin].find(c.origin), std::string::npos) << c.surname;
+        EXPECT_NE(r[People].find(c.person), std::string::npos) << c.surname;
+    }
+    // A compound surname's entry is its own, not that of its first character.
+    for (const char* s : {"欧阳", "司马", "诸葛", "上官", "令狐"}) {
+        ASSERT_TRUE(by.count(s)) << s;
+        const std::string first = splitUtf8(s)[0];
+        EXPECT_NE(by[s][Origin].find(s), std::string::npos) << s;
+        if (by.count(first)) EXPECT_NE(by[s][Origin], by[first][Origin]) << s;
+    }
+    EXPECT_EQ(by["张"][Rank], "3");
+    EXPECT_EQ(by["张"][Junwang].substr(0, std::string("清河").size()), "清河");
+    EXPECT_NE(by["张"][Tanghao].find("百忍堂"), std::string::npos);
+}
+
 TEST(RefTextSurnames, ArticleDeclaresGbk) {
     std::string page = readAll(std::string(ZUDORA_SOURCE_DIR) + "/data/姓氏起源.htm");
     EXPECT_NE(page.find("charset=gbk"), std::string::npos);
     EXPECT_NE(page.find("</html>"), std::string::npos);
     EXPECT_TRUE(gbkRepresentable(page));
+    // the ranked surnames' origins, in rank order
+    size_t wang = page.find("<b>王</b>（约第1位）"), zhang = page.find("<b>张</b>（约第3位）");
+    EXPECT_TRUE(wang != std::string::npos && zhang != std::string::npos && wang < zhang);
+    EXPECT_EQ(page.find("没有记载"), std::string::npos);
 }

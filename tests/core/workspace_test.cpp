@@ -224,6 +224,48 @@ TEST(Store, ReferenceTablesAnswerAndMissesAreEmpty) {
     EXPECT_FALSE(store::PoemsDb(*s.mainDb).poetsOfDynasty(G("唐"), false).empty());
 }
 
+// The fields beside a surname's page: a compound surname is found whole
+// (spaces removed), an unknown one is absent, and a main database made before
+// the fields existed says so instead of pretending the surname is unknown.
+TEST(Store, SurnameEntryFields) {
+    TempTree t;
+    AppState s;
+    ASSERT_TRUE(start(s, t.options()).mainOpen);
+    auto zhang = s.mainDb->surnameEntry(G("张"));
+    ASSERT_TRUE(zhang);
+    EXPECT_EQ(gbk::toUtf8(zhang->pinyin), "zhāng");
+    EXPECT_EQ(zhang->baijiaxing, 24);
+    EXPECT_EQ(zhang->rank, 3);
+    EXPECT_NE(zhang->origin.find(G("弓正")), std::string::npos);
+    EXPECT_NE(zhang->people.find(G("张衡（东汉")), std::string::npos);
+    EXPECT_NE(s.mainDb->surnameOrigin(G("张")).find(zhang->origin), std::string::npos);
+
+    auto ouyang = s.mainDb->surnameEntry(G(" 欧 阳"));
+    ASSERT_TRUE(ouyang);
+    EXPECT_EQ(gbk::toUtf8(ouyang->surname), "欧阳");
+    EXPECT_EQ(ouyang->rank, 0);   // no rank by population
+    EXPECT_NE(ouyang->origin.find(G("欧阳亭侯")), std::string::npos);
+    EXPECT_NE(ouyang->people.find(G("欧阳修")), std::string::npos);
+    auto rare = s.mainDb->surnameEntry(G("紫"));   // a table surname with nothing written
+    ASSERT_TRUE(rare);
+    EXPECT_EQ(rare->baijiaxing, 0);
+    EXPECT_TRUE(rare->origin.empty());
+    EXPECT_FALSE(s.mainDb->surnameEntry(G("无此姓")));
+    EXPECT_TRUE(s.mainDb->hasSurnameFields());
+
+    const fs::path old = t.root / "old.dll";
+    fs::copy_file(s.mainDbPath(), old);
+    {
+        auto c = store::Connection::open(old, false);
+        ASSERT_TRUE(c && c->exec("ALTER TABLE 姓氏起源 DROP COLUMN 起源"));
+    }
+    auto db = store::MainDb::open(old);
+    ASSERT_TRUE(db);
+    EXPECT_FALSE(db->hasSurnameFields());
+    EXPECT_FALSE(db->surnameEntry(G("张")));
+    EXPECT_FALSE(db->surnameOrigin(G("张")).empty());   // the page is still read
+}
+
 TEST(Store, EverySurnamePageUnpacksWithItsThreeSections) {
     TempTree t;
     AppState s;

@@ -33,6 +33,7 @@ struct SeenScoreWindow {
     QStringList visibleCharButtons;
     QSize browserAfterResize;
     QString originPage;       // page shown after 按钮姓氏
+    QString originText;       // its text
     QStringList dialogs;      // classes of the dialogs 按钮2 and 按钮3 opened
 };
 
@@ -62,6 +63,9 @@ SeenScoreWindow watchingScoreWindow(const std::function<void()> &action, bool pr
         if (pressAllButtons) {
             win->findChild<QPushButton *>("按钮姓氏")->click();
             seen.originPage = QString::fromStdString(win->shownPage().filename().string());
+            seen.originText = browser->toPlainText();
+            if (qEnvironmentVariableIsSet("ZUDORA_SHOTS"))
+                win->grab().save(qEnvironmentVariable("ZUDORA_SHOTS") + "/score_window_origin.png");
             win->findChild<QPushButton *>("按钮1")->click();
             QTimer closer;
             closer.setInterval(50);
@@ -276,6 +280,32 @@ private slots:
         QVERIFY(seen.opened);
         QCOMPARE(seen.visibleCharButtons, QStringList({"小", "明"}));
         QCOMPARE(QString::fromStdString(gbk::toUtf8(state.selectedName)), QString("王小明"));
+    }
+
+    // The surname button shows where the score tab's surname comes from; a
+    // compound surname shows its own entry, not that of its first character.
+    void surnameButtonShowsTheOrigin() {
+        w->showPage(3);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        struct { const char *surname, *given, *origin, *person; } cases[] = {
+            {"张", "小明", "弓正", "张衡"},
+            {"欧阳", "小明", "欧阳亭侯", "欧阳修"},
+            {"诸葛", "明", "诸县", "诸葛亮"},
+        };
+        for (auto &c : cases) {
+            find<QLineEdit>("编辑框名字评分姓")->setText(c.surname);
+            find<QLineEdit>("编辑框名字评分名")->setText(c.given);
+            auto seen = watchingScoreWindow([&] { find<QPushButton>("按钮名字评分")->click(); }, true);
+            QVERIFY2(seen.opened, c.surname);
+            QCOMPARE(seen.originPage, QString("xsqy.htm"));
+            QVERIFY2(seen.originText.startsWith(QString::fromUtf8(c.surname)), c.surname);
+            for (const char *part : {"姓氏起源", "聚集地", "历史名人", c.origin, c.person})
+                QVERIFY2(seen.originText.contains(QString::fromUtf8(part)), qPrintable(QString(c.surname) + ": " + part));
+            QVERIFY(!seen.originText.contains("没有记载"));
+            // the score page carries the same text in its grey block
+            QVERIFY2(seen.page.contains(QString::fromUtf8(c.origin)), c.surname);
+        }
     }
 
     // The quiet form writes both pages for the favorites, opens nothing and

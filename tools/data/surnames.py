@@ -10,6 +10,9 @@ Sources (all facts in the fragments come from these, nothing else):
 - Debian unicode-data (Unihan): GB2312 level-1 characters whose English
   definition (kDefinition) says "surname" (more common surnames).
 - data/db/诗词.tsv.gz (built by poems.py): poets bearing the surname.
+- data/surnames/origins.tsv (the project's own writing): origin, 郡望, 堂号,
+  well-known bearers and the approximate rank by population today of the
+  common surnames. Every surname of the file must be one of the table.
 
 Usage, from the repository root, after poems.py:
 
@@ -29,6 +32,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 NODE = os.path.join(ROOT, 'tools', 'data', 'node_modules')
 POEMS = os.path.join(ROOT, 'data', 'db', '诗词.tsv.gz')
 OUT = os.path.join(ROOT, 'data', 'db', '姓氏起源.tsv')
+ORIGINS = os.path.join(ROOT, 'data', 'surnames', 'origins.tsv')
+ARTICLE = os.path.join(ROOT, 'data', '姓氏起源.htm')
+WRITTEN_FIELDS = ['排名', '起源', '郡望', '堂号', '名人']
 UNIHAN = '/usr/share/unicode'
 
 # Halves of the verse lines in the compound part of 百家姓 that are four single surnames.
@@ -157,7 +163,33 @@ def gbk_safe(s):
     return ''.join(c for c in s if c.encode('gbk', 'ignore'))
 
 
-def fragment(name, rank, total, seat, reading, poets, source):
+def written_origins():
+    """The project's own texts, by surname: {surname: {field: text}}."""
+    with open(ORIGINS, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    header = lines[0].split('\t')
+    if header != ['姓氏'] + WRITTEN_FIELDS:
+        sys.exit('origins.tsv: unexpected header %r' % header)
+    out = {}
+    for no, line in enumerate(lines[1:], 2):
+        if not line:
+            continue
+        p = line.split('\t')
+        if len(p) != len(header):
+            sys.exit('origins.tsv line %d: %d fields' % (no, len(p)))
+        if p[0] in out:
+            sys.exit('origins.tsv line %d: %s twice' % (no, p[0]))
+        if p[1] and not p[1].isdigit():
+            sys.exit('origins.tsv line %d: rank %r' % (no, p[1]))
+        out[p[0]] = dict(zip(WRITTEN_FIELDS, p[1:]))
+    return out
+
+
+def people_list(text):
+    return [x for x in text.split('；') if x]
+
+
+def fragment(name, rank, total, seat, reading, poets, source, w):
     e = html.escape
     parts = ['<p><font size="7" color="#FF0000">%s</font></p>' % e(name), '<p><b>姓氏起源</b></p>']
     sur, allr = reading
@@ -166,24 +198,54 @@ def fragment(name, rank, total, seat, reading, poets, source):
         line += '（此字有%s等读音，作姓氏时读 %s）' % (e(gbk_safe('、'.join(allr.split()))),
                                               e(gbk_safe(sur)))
     parts.append('<p>%s。</p>' % line)
+    kind = '复姓' if len(name) == 2 else '单姓'
     if rank:
-        kind = '复姓' if len(name) == 2 else '单姓'
-        parts.append('<p>“%s”是%s，在《百家姓》中排第%d位。</p>' % (e(name), kind, rank))
+        line = '“%s”是%s，在《百家姓》中排第%d位。' % (e(name), kind, rank)
     else:
-        parts.append('<p>“%s”不在《百家姓》之列，%s。</p>' % (e(name), source))
-    parts.append('<p>此姓的来源，本软件所据资料没有记载，故不作介绍。</p>')
+        line = '“%s”不在《百家姓》之列，%s。' % (e(name), source)
+    if w.get('排名'):
+        line += '按今天的人口，约居全国第%s位（2019年全国姓名报告的排名，约数）。' % w['排名']
+    parts.append('<p>%s</p>' % line)
+    if w.get('起源'):
+        parts.append('<p>%s</p>' % e(w['起源']))
     parts.append('<p><b>聚集地</b></p>')
-    if seat:
+    if w.get('郡望'):
+        parts.append('<p>郡望：%s。</p>' % e(w['郡望']))
+    elif seat:
         parts.append('<p>郡望：%s（据《百家姓》所附郡望）。</p>' % e(seat))
     else:
-        parts.append('<p>郡望不详：本软件所据资料没有记载此姓的郡望。</p>')
+        parts.append('<p>郡望不详。</p>')
+    if w.get('堂号'):
+        parts.append('<p>堂号：%s。</p>' % e(w['堂号']))
     parts.append('<p><b>历史名人</b></p>')
+    people = people_list(w.get('名人', ''))
+    if people:
+        parts.append('<p>%s。</p>' % e('；'.join(people)))
     if poets:
         shown = '、'.join('%s（%s）' % (e(p), e(d)) for p, d, _ in poets[:10])
         parts.append('<p>诗词库中收录作品较多的%s姓诗人：%s。</p>' % (e(name), shown))
-    else:
+    elif not people:
         parts.append('<p>诗词库中没有此姓的诗人。</p>')
     return ''.join(parts)
+
+
+def write_article(written):
+    """The section of the article 姓氏起源.htm on the ranked surnames, between its markers."""
+    e = html.escape
+    ranked = sorted((int(w['排名']), n) for n, w in written.items() if w['排名'])
+    parts = ['<!-- 常见姓氏 -->', '<h2>七、常见姓氏的来源</h2>',
+             '<p>下面按今天的人口排名（约数）简述最常见的一百个左右姓氏的来源，更多的姓和各姓的郡望、堂号、'
+             '历史名人见“姓氏起源”按钮中的资料。</p>']
+    for rank, n in ranked:
+        parts.append('<p><b>%s</b>（约第%d位）：%s</p>' % (e(n), rank, e(written[n]['起源'])))
+    parts.append('<!-- /常见姓氏 -->')
+    with open(ARTICLE, encoding='utf-8') as f:
+        page = f.read()
+    a, b = page.index('<!-- 常见姓氏 -->'), page.index('<!-- /常见姓氏 -->') + len('<!-- /常见姓氏 -->')
+    page = page[:a] + '\n'.join(parts) + page[b:]
+    page.encode('gbk')
+    with open(ARTICLE, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(page)
 
 
 def main():
@@ -209,20 +271,30 @@ def main():
             known.add(n)
 
     surnames = [n for n, _ in entries]
+    written = written_origins()
+    unknown = [n for n in written if n not in known]
+    if unknown:
+        sys.exit('origins.tsv: not in the table: %s' % ' '.join(unknown))
     read = readings(surnames)
     poets = poets_by_surname(set(surnames))
-    rows = ['ID\t姓氏\t内容']
+    rows = ['ID\t姓氏\t内容\t拼音\t百家姓\t排名\t起源\t郡望\t堂号\t名人']
     for i, (n, source) in enumerate(entries, 1):
-        frag = fragment(n, rank.get(n, 0), len(names), seat.get(n, ''), read[n], poets.get(n, []), source)
-        frag.encode('gbk')
-        if any(c in frag for c in '\t\r\n\\'):
-            sys.exit('fragment needs escaping')
-        rows.append('%d\t%s\t%s' % (i, n, frag))
+        w = written.get(n, {})
+        frag = fragment(n, rank.get(n, 0), len(names), seat.get(n, ''), read[n], poets.get(n, []), source, w)
+        fields = [frag, gbk_safe(read[n][0]), str(rank.get(n, '')), w.get('排名', ''), w.get('起源', ''),
+                  w.get('郡望') or seat.get(n, ''), w.get('堂号', ''), '；'.join(people_list(w.get('名人', '')))]
+        for f in fields:
+            f.encode('gbk')
+            if any(c in f for c in '\t\r\n\\'):
+                sys.exit('%s: a field needs escaping' % n)
+        rows.append('%d\t%s\t%s' % (i, n, '\t'.join(fields)))
     with open(OUT, 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(rows) + '\n')
-    print('surnames: %d (百家姓 %d, with 郡望 %d, with poets %d)' % (
+    write_article(written)
+    print('surnames: %d (百家姓 %d, with 郡望 %d, with poets %d, with origins %d, ranked %d)' % (
         len(entries), len(bjx), sum(1 for n in surnames if n in seat),
-        sum(1 for n in surnames if n in poets)))
+        sum(1 for n in surnames if n in poets), sum(1 for w in written.values() if w['起源']),
+        sum(1 for w in written.values() if w['排名'])))
 
 
 if __name__ == '__main__':
