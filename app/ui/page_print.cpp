@@ -120,6 +120,7 @@ bool printPageToPdf(const std::filesystem::path &page, const QString &pdf, QStri
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     printer.setDocName(QFileInfo(file).fileName());
     if (!printDocument(doc, &printer)) {
         if (why) *why = QStringLiteral("无法写入 %1").arg(pdf);
@@ -146,6 +147,7 @@ QPrinter &pagePrinter(std::unique_ptr<QPrinter> &printer) {
     if (!printer) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     }
     return *printer;
 }

@@ -15,8 +15,9 @@ page="$home/mzpf.htm"
 "$GUI" --print "$page" --pdf "$home/out.pdf" >"$home/stdout" 2>&1
 check "print exits 0" "0" "$?"
 check "a PDF" "%PDF" "$(head -c 4 "$home/out.pdf")"
-# Word boxes in points: the median height of the words is the body text's;
-# an A4 page is 595 pt wide.
+# Word boxes in points: the median height of the words is the body text's
+# (a glyph box is about 1.4 times the font size); on an A4 page 595 pt wide
+# with 15 mm (42.5 pt) margins, every word lies between the margins.
 pdftotext -bbox "$home/out.pdf" "$home/boxes.html"
 check "body text and width" "True True True" "$(/usr/bin/python3 - "$home/boxes.html" <<'PY'
 import re, sys
@@ -26,7 +27,8 @@ words = [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in
          re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', text)]
 heights = sorted(d - b for a, b, c, d, w in words)
 median = heights[len(heights) // 2] if heights else 0
-print(len(words) > 50 and "天格" in text, median >= 9, all(c <= float(pages[0][0]) for a, b, c, d, w in words))
+width = float(pages[0][0])
+print(len(words) > 50 and "天格" in text, median >= 9, all(a >= 40 and c <= width - 40 for a, b, c, d, w in words))
 PY
 )"
 

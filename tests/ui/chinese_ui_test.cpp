@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/ui/locale_setup.h"
+#include "app/ui/skin_window.h"
 
 namespace {
 
@@ -61,6 +62,26 @@ private slots:
         const auto tools = dialog.findChildren<QToolButton *>();
         QVERIFY(tools.size() >= 4);
         for (auto *b : tools) QVERIFY2(drawsSomething(b->icon()), qPrintable(b->objectName()));
+    }
+
+    // Under a skin the dialog's small tool buttons still have room for their
+    // icons (the skins' padding for text buttons once squeezed them out).
+    void fileDialogButtonsUnderASkin() {
+        QVERIFY(zudora::ui::attachSkin(0));
+        QFileDialog dialog(nullptr, "t", QDir::tempPath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto tools = dialog.findChildren<QToolButton *>();
+        QVERIFY(tools.size() >= 4);
+        for (auto *b : tools) {
+            if (!b->isVisible()) continue;
+            // What the skin's border and padding take leaves room for the icon.
+            const int chrome = b->sizeHint().width() - b->iconSize().width();
+            const QString what = QStringLiteral("%1: %2 px for the icon").arg(b->objectName()).arg(b->width() - chrome);
+            QVERIFY2(b->width() - chrome >= 10, qPrintable(what));
+        }
+        zudora::ui::detachSkin();
     }
 };
 
