@@ -19,6 +19,10 @@ std::optional<std::string> readSkin(int n, const std::filesystem::path &dir) {
     std::ostringstream s;
     s << in.rdbuf();
     if (!in.good() && !in.eof()) return std::nullopt;
+    // The skins pad tool buttons for text; the icon-only buttons of Qt's own
+    // file and print-preview dialogs are too small for that padding, which
+    // left them blank squares.
+    s << "\nQFileDialog QToolButton, QPrintPreviewDialog QToolButton { padding: 1px; }\n";
     return s.str();
 }
 

@@ -6,14 +6,45 @@
 
 #include "app/ui/skin_window.h"
 #include <cstdio>
+#include <cstring>
 
+#include "app/ui/locale_setup.h"
+#include "app/ui/page_print.h"
 #include "app/ui/window_picture.h"
 #include "app/ui/workbench.h"
 
+namespace {
+
+bool asksToPrint(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--print") == 0 || std::strncmp(argv[i], "--print=", 8) == 0) return true;
+    return false;
+}
+
+// `--print PAGE --pdf OUT`: the page through the print path into a PDF, no
+// window shown. 0 done, 2 a page that cannot be read or a missing argument,
+// 1 a PDF that cannot be written.
+int printToPdf(const QString &page, const QString &pdf) {
+    if (page.isEmpty() || pdf.isEmpty()) {
+        std::fprintf(stderr, "zudora-gui: --print 需要页面文件和 --pdf 输出文件\n");
+        return 2;
+    }
+    QString why;
+    bool unreadable = false;
+    if (zudora::ui::printPageToPdf(page.toStdString(), pdf, &why, &unreadable)) return 0;
+    std::fprintf(stderr, "zudora-gui: %s\n", qPrintable(why));
+    return unreadable ? 2 : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    // Printing to a file needs no screen: run without one unless told otherwise.
+    if (asksToPrint(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("zudora");
     QApplication::setApplicationVersion(ZUDORA_VERSION);
+    zudora::ui::useChineseEverywhere();
     QCommandLineParser cmd;
     cmd.addHelpOption();
     cmd.addVersionOption();
@@ -21,8 +52,11 @@ int main(int argc, char **argv) {
     QCommandLineOption shot("screenshot", "Save a PNG picture of the main window to FILE and quit.", "FILE");
     QCommandLineOption page("page", "Page to show first (0-9).", "N", "0");
     QCommandLineOption skin("skin", "Start with skin N (0 the start skin, 1-12).", "N", "0");
-    cmd.addOptions({reset, shot, page, skin});
+    QCommandLineOption print("print", "Print the saved page PAGE (GBK HTML) into the PDF file of --pdf, show no window, and quit.", "PAGE");
+    QCommandLineOption pdf("pdf", "The PDF file --print writes.", "OUT");
+    cmd.addOptions({reset, shot, page, skin, print, pdf});
     cmd.process(app);
+    if (cmd.isSet(print) || cmd.isSet(pdf)) return printToPdf(cmd.value(print), cmd.value(pdf));
 
     zudora::AppState state;
     auto options = zudora::WorkspaceOptions::defaults();

@@ -1,6 +1,8 @@
 #include "app/ui/workbench.h"
 
+#include "app/ui/fit.h"
 #include "app/ui/list_actions.h"
+#include "app/ui/locale_setup.h"
 #include "app/ui/skin_window.h"
 #include "calendar/ui/lunar_clock_window.h"
 #include "favorites/ui/favorites_window.h"
@@ -14,6 +16,9 @@
 namespace zudora::ui {
 
 std::unique_ptr<MainWindow> createWorkbench(AppState &state, WorkspaceOptions options) {
+    // Before any window is made: the windows take the locale as they are built.
+    useChineseEverywhere();
+    keepRoomForItems();
     auto w = std::make_unique<MainWindow>(state, std::move(options));
     installGenerationActions(*w);
     installListActions(*w);

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/fit.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "calendar/almanac.h"
@@ -45,6 +46,7 @@ QSpinBox *yearBox(QWidget *parent, const char *name) {
     y->setValue(std::clamp(QDate::currentDate().year(), cal::kAlmanacFirstYear, cal::kAlmanacLastYear));
     y->setSuffix(QStringLiteral("年"));
     y->setKeyboardTracking(false);
+    roomForArrows(y);
     return y;
 }
 

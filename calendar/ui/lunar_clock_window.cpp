@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/fit.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "calendar/almanac.h"
@@ -138,6 +139,7 @@ LunarDateBox::LunarDateBox(QWidget *parent) : QWidget(parent) {
     year_ = new QSpinBox(this);
     year_->setRange(1901, 2048);
     year_->setSuffix(QStringLiteral("年"));
+    roomForArrows(year_);
     month_ = new QComboBox(this);
     day_ = new QComboBox(this);
     lay->addWidget(year_);
@@ -394,6 +396,7 @@ QWidget *LunarClockWindow::buildGregorianPage() {
     monthList_->setObjectName("组合框2");
     monthList_->addItems({"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月",
                           "十二月"});
+    roomForArrows(yearBox_);
     auto *today = button(page, QStringLiteral("今天"), "按钮公历今天");
     auto *explain = button(page, QStringLiteral("公历说明"), "按钮公历说明");
     lay->addWidget(yearBox_, 0, 0);
@@ -477,6 +480,7 @@ QWidget *LunarClockWindow::buildCardPage() {
     convDate_->setObjectName("公历日期框");
     convDate_->setDisplayFormat("yyyy-MM-dd");
     convDate_->setDateRange(QDate(1901, 2, 19), QDate(2048, 12, 31));
+    roomForArrows(convDate_);
     cl->addWidget(convDate_);
     auto timeRow = [&](const char *h, const char *m, const char *s, QLineEdit *&eh, QLineEdit *&em, QLineEdit *&es) {
         auto *row = new QHBoxLayout;
@@ -595,6 +599,7 @@ QWidget *LunarClockWindow::buildTimePage() {
     timeDate_->setObjectName("公历日期框1");
     timeDate_->setDisplayFormat("yyyy-MM-dd");
     timeDate_->setDateRange(QDate(1970, 1, 2), QDate(2099, 12, 31));
+    roomForArrows(timeDate_);
     row->addWidget(timeDate_);
     timeH_ = edit(page, "公历时编辑框1", 34);
     timeM_ = edit(page, "公历分编辑框1", 34);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTime>
 #include <QVBoxLayout>
 #include <cmath>
@@ -136,6 +137,29 @@ void PurpleStarPage::useChartFont() {
   text_->setMinimumHeight(fm.lineSpacing() * 16 + 2 * text_->frameWidth() + 12);
 }
 
+void PurpleStarPage::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  fitChartFont();
+}
+
+void PurpleStarPage::fitChartFont() {
+  const QString text = text_->toPlainText();
+  if (!chartFontSet_ || text.isEmpty()) return;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  // The box's inside with its scroll bars gone: once the chart fits, they are.
+  const QSize room = text_->contentsRect().size();
+  const double margin = 2 * text_->document()->documentMargin() + 4;
+  QFont f = chartFont();
+  for (double points = 10; points >= 7.5; points -= 0.5) {
+    f.setPointSizeF(points);
+    const QFontMetricsF fm(f);
+    double widest = 0;
+    for (const QString &line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    if (widest + margin <= room.width() && fm.lineSpacing() * lines.size() + margin <= room.height()) break;
+  }
+  if (f != text_->font()) text_->setFont(f);
+}
+
 int PurpleStarPage::chartDetail() const {
   for (int i = 0; i < 4; ++i)
     if (chart_[i]->isChecked()) return 3 - i;
@@ -168,5 +192,6 @@ bool PurpleStarPage::buildChart() {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   text_->setPlainText(text);
+  fitChartFont();
   return true;
 }

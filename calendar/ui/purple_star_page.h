@@ -31,9 +31,12 @@ public:
 
 protected:
   void showEvent(QShowEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
 
 private:
   void useChartFont();
+  // Sizes the chart font (10 pt down to 7.5 pt) so the whole chart shows.
+  void fitChartFont();
 
   QComboBox *year_ = nullptr, *month_ = nullptr, *day_ = nullptr, *hour_ = nullptr;
   QRadioButton *male_ = nullptr, *female_ = nullptr;

@@ -51,7 +51,9 @@ FavoritesWindow::FavoritesWindow(MainWindow &main, QWidget *parent) : QDialog(pa
     list_ = new QListWidget(this);
     list_->setObjectName("窗口_自选列表_列表框1");
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->setMaximumWidth(260);
+    // Names are short; the score page beside them needs the width (its
+    // tables wrap pinyin and grid numbers when squeezed).
+    list_->setMaximumWidth(210);
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("窗口_自选列表_超文本浏览框1");
     browser_->setOpenLinks(false);
@@ -95,7 +97,7 @@ FavoritesWindow::FavoritesWindow(MainWindow &main, QWidget *parent) : QDialog(pa
     connect(print, &QPushButton::clicked, this, &FavoritesWindow::pageSetup);
     connect(preview, &QPushButton::clicked, this, &FavoritesWindow::printPreview);
 
-    resize(860, 560);
+    resize(1000, 640);
     reload();
 }
 

@@ -96,7 +96,7 @@ void PoetryWindow::buildControls() {
     root->addLayout(middle, 1);
 
     auto *left = new QVBoxLayout;
-    poetList_ = makeList(this, "超级列表框诗人", {{"序号", 46}, {"诗人", 110}});
+    poetList_ = makeList(this, "超级列表框诗人", {{"序号", 46}, {"诗人", 120}});
     titleList_ = makeList(this, "超级列表框诗词标题", {{"序号", 46}, {"诗名", 200}, {"诗人", 80}});
     connect(poetList_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { poetChosen(i); });
     connect(poetList_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *i) { poetChosen(i); });
@@ -116,7 +116,8 @@ void PoetryWindow::buildControls() {
     searchRow->addWidget(search_, 1);
     searchRow->addWidget(searchButton);
     left->addLayout(searchRow);
-    middle->addLayout(left, 5);
+    // The lists take the width; the character boxes and buttons need little.
+    middle->addLayout(left, 3);
 
     auto *right = new QVBoxLayout;
     auto *poolRow = new QHBoxLayout;
@@ -156,7 +157,7 @@ void PoetryWindow::buildControls() {
     connect(print, &QPushButton::clicked, this, &PoetryWindow::printList);
     connect(web, &QPushButton::clicked, this, &PoetryWindow::webSearch);
     right->addLayout(buttons);
-    middle->addLayout(right, 6);
+    middle->addLayout(right, 2);
 
     results_ = makeList(this, "超级列表框3",
                         {{"序号", 46}, {"名字", 80}, {"汉字拼音", 130}, {"汉字五行", 80}, {"汉字笔画", 80},
@@ -223,6 +224,7 @@ void PoetryWindow::fillPoets(const std::string &dynasty) {
     int i = 0;
     for (const std::string &poet : r.names) items << new QTreeWidgetItem(QStringList{QString::number(++i), q(poet)});
     poetList_->addTopLevelItems(items);
+    poetList_->resizeColumnToContents(1);   // long names in full
 }
 
 void PoetryWindow::poetChosen(QTreeWidgetItem *item) {
@@ -414,8 +416,8 @@ void PoetryWindow::exportList() {
 
 void PoetryWindow::printList() {
     charGroup_->hide();
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
+    std::unique_ptr<QPrinter> printer;
+    QPrintDialog dialog(&pagePrinter(printer), this);
     if (dialog.exec() != QDialog::Accepted) return;
     QString html = "<table border=1 cellspacing=0 cellpadding=2><tr>";
     for (int c = 0; c < results_->columnCount(); ++c) html += "<th>" + results_->headerItem()->text(c).toHtmlEscaped() + "</th>";
@@ -428,7 +430,7 @@ void PoetryWindow::printList() {
     }
     QTextDocument doc;
     doc.setHtml(html + "</table>");
-    doc.print(&printer);
+    printDocument(doc, printer.get());
 }
 
 QString PoetryWindow::searchUrl(const QString &base, const QString &fullName) {

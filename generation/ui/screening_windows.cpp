@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -51,6 +52,23 @@ QTreeWidget *screeningList(QWidget *parent, const char *name) {
     return t;
 }
 
+// The 81-number table breaks its texts with <BR>; a list cell shows them on
+// one line: a break after a sentence's end becomes nothing, others "、".
+QString plainCell(const std::string &gbkText) {
+    const QString text = q(gbkText);
+    static const QRegularExpression br(QStringLiteral("\\s*<br\\s*/?>\\s*"), QRegularExpression::CaseInsensitiveOption);
+    static const QString ends = QStringLiteral("。！？；，、：");
+    QString out;
+    qsizetype last = 0;
+    for (auto it = br.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        if (!out.isEmpty() && last < text.size() && !ends.contains(out.back())) out += QStringLiteral("、");
+    }
+    return out + text.mid(last);
+}
+
 QString selectedText(QTreeWidget *list, int column) {
     QTreeWidgetItem *item = list->currentItem();
     if (!item || !item->isSelected()) return {};
@@ -77,11 +95,7 @@ QPixmap wanderingPicture() {
 
 } // namespace
 
-void enableHeaderSorting(QTreeWidget *list) {
-    list->header()->setSectionsClickable(true);
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list,
-                     [list](int column) { SortListByColumn(list, column); });
-}
+void enableHeaderSorting(QTreeWidget *list) { SortOnHeaderClicks(list); }
 
 // ------------------------------------------------------------ elements ----
 
@@ -243,6 +257,7 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
     });
 
     auto *row = new QHBoxLayout;
+    row->addStrut(44);   // the wandering picture's lane, below the list
     indecent_ = named(new QCheckBox(U8("排除不雅谐音"), this), "复选框排除不雅谐音");
     indecent_->setToolTip(U8("不列出读音与不雅词语相近的名字"));
     row->addWidget(indecent_);
@@ -252,6 +267,7 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
     row->addWidget(ok);
     row->addWidget(cancel);
     lay->addLayout(row);
+    okButton_ = ok;
     connect(ok, &QPushButton::clicked, this, [this] { screen(); });
     // "取消" ends a running screening; the rows listed so far stay.
     connect(cancel, &QPushButton::clicked, this, [this] { w_.state().stopFlag = true; });
@@ -259,8 +275,7 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
     picture_ = named(new QLabel(this), "图片框2");
     picture_->setPixmap(wanderingPicture());
     picture_->setFixedSize(40, 40);
-    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);   // never in the way of the list
-    picture_->move(8, 296);
+    picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->raise();
     timer_ = named(new QTimer(this), "时钟2");
     timer_->setInterval(6000);
@@ -270,10 +285,25 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
 
 SuperScreeningWindow::~SuperScreeningWindow() = default;
 
+// The picture wanders in the free stretch of the bottom row, between the
+// check box and the buttons: never over the list or a control.
 void SuperScreeningWindow::movePicture() {
+    const int left = indecent_->geometry().right() + 12;
+    const int right = okButton_->geometry().left() - 12 - picture_->width();
+    const int top = list_->geometry().bottom() + 2;
+    const int bottom = height() - picture_->height() - 2;
     auto *rng = QRandomGenerator::global();
-    picture_->move(rng->bounded(8, 313), rng->bounded(296, 353));
+    const int x = right > left ? rng->bounded(left, right + 1) : left;
+    const int y = bottom > top ? rng->bounded(top, bottom + 1) : top;
+    picture_->move(x, y);
+    picture_->setVisible(right >= left && bottom >= top);
     picture_->raise();
+}
+
+void SuperScreeningWindow::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    if (layout()) layout()->activate();
+    movePicture();
 }
 
 QWidget *SuperScreeningWindow::buildElementPage() {
@@ -544,7 +574,8 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
 
     auto *middle = new QHBoxLayout;
     list_ = screeningList(this, "超级列表框超吉生成");
-    // Narrower columns, so that the score stays in view beside the notes.
+    // Narrow columns, so that the score stays in view beside the notes; a
+    // screening widens them to what they hold.
     const int widths[] = {36, 64, 104, 64, 60, 60, 104, 36};
     for (int i = 0; i < 8; ++i) list_->setColumnWidth(i, widths[i]);
     middle->addWidget(list_, 1);
@@ -583,7 +614,7 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
     side->addWidget(go);
     auto *sideBox = new QWidget(this);
     sideBox->setLayout(side);
-    sideBox->setFixedWidth(260);
+    sideBox->setFixedWidth(232);
     middle->addWidget(sideBox);
     lay->addLayout(middle, 1);
 
@@ -638,8 +669,11 @@ int SuperAuspiciousWindow::screen() {
     AppState &state = w_.state();
     const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
                                         state.currentSurname);
-    return listScreened(this, running_, state, list_, screener,
-                        [this](int n) { counter_->setText(q(generation::CounterText(n))); });
+    const int n = listScreened(this, running_, state, list_, screener,
+                               [this](int n) { counter_->setText(q(generation::CounterText(n))); });
+    // Each column as wide as what it holds: no pinyin or stroke count cut.
+    for (int c = 0; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);
+    return n;
 }
 
 void SuperAuspiciousWindow::openSelection(int which) {
@@ -685,20 +719,23 @@ GridNumbersWindow::GridNumbersWindow(bool heaven, QLineEdit *target, MainWindow 
     list_ = named(new QTreeWidget(this), "超级列表框81表");
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"mum", "yy", "jx", "as", "content"});
-    list_->setColumnWidth(0, 60);
-    list_->setColumnWidth(1, 120);
-    list_->setColumnWidth(2, 60);
-    list_->setColumnWidth(3, 200);
+    // The short columns as wide as their texts; the long explanation takes
+    // the rest of the width and wraps, so nothing is cut.
+    list_->setWordWrap(true);
+    list_->setUniformRowHeights(false);
+    list_->setTextElideMode(Qt::ElideNone);
     if (!heaven) list_->setParent(this);   // placed by resizeEvent
     else lay->addWidget(list_, 1);
     const auto defaults = generation::ParseNumberList(generation::DefaultGridNumbersList());
     if (w.state().mainDb)
         for (const auto &r : w.state().mainDb->allN81()) {
-            auto *item = new QTreeWidgetItem(QStringList{q(r.num), q(r.yy), q(r.jx), q(r.as), q(r.content)});
+            auto *item = new QTreeWidgetItem(
+                QStringList{q(r.num), plainCell(r.yy), plainCell(r.jx), plainCell(r.as), plainCell(r.content)});
             const int n = generation::LeadingNumber(r.num);
             item->setCheckState(0, heaven || (n < 128 && defaults.test(n)) ? Qt::Checked : Qt::Unchecked);
             list_->addTopLevelItem(item);
         }
+    for (int c = 0; c < 4; ++c) list_->resizeColumnToContents(c);
     if (!heaven) lay->addStretch(1);
 }
 
@@ -706,7 +743,6 @@ void GridNumbersWindow::resizeEvent(QResizeEvent *e) {
     QDialog::resizeEvent(e);
     if (heaven_) return;
     list_->setGeometry(5, 32, width() - 10, height() - 60);
-    list_->resizeColumnToContents(4);
 }
 
 void GridNumbersWindow::gradeClicked(int grade, bool on) {

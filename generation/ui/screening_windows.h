@@ -79,6 +79,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     QWidget *buildElementPage();
@@ -112,6 +113,7 @@ private:
     QTreeWidget *list_ = nullptr;
     QLabel *picture_ = nullptr;
     QTimer *timer_ = nullptr;
+    QWidget *okButton_ = nullptr;
     bool running_ = false;
 };
 

@@ -1,16 +1,11 @@
 #include "naming/ui/score_window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -38,20 +33,6 @@ QString windowTitleText() { return QString::fromUtf8("名字评分  双击此处
 
 void setCharacterPageLookup(CharacterPageLookup lookup) { characterLookup() = std::move(lookup); }
 
-QString readGbkPage(const std::filesystem::path &file, bool *ok) {
-    QFile f(QString::fromStdString(file.string()));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok) *ok = false;
-        return {};
-    }
-    // The pages are GBK whatever their meta tag says; decode them here so the
-    // browser never guesses the code page itself.
-    QStringDecoder decode("GB18030");
-    QString text = decode(f.readAll());
-    if (ok) *ok = true;
-    return text;
-}
-
 bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file) {
     bool ok = false;
     const QString html = readGbkPage(file, &ok);
@@ -59,28 +40,6 @@ bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file) {
     browser->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string()) + "/"));
     browser->setHtml(html);
     return true;
-}
-
-QPrinter &pagePrinter(std::unique_ptr<QPrinter> &printer) {
-    if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer;
-}
-
-void previewPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser) {
-    QPrintPreviewDialog dialog(&pagePrinter(printer), parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [browser](QPrinter *p) { browser->print(p); });
-    dialog.exec();
-}
-
-void setUpPage(QWidget *parent, std::unique_ptr<QPrinter> &printer) {
-    QPageSetupDialog dialog(&pagePrinter(printer), parent);
-    dialog.exec();
-}
-
-void printPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser) {
-    QPrintDialog dialog(&pagePrinter(printer), parent);
-    if (dialog.exec() == QDialog::Accepted) browser->print(&pagePrinter(printer));
 }
 
 std::string surnameBoxText(MainWindow &w) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/page_print.h"
 #include "naming/score_report.h"
 
 class QTextBrowser;
@@ -53,21 +54,11 @@ private:
     std::unique_ptr<QPrinter> printer_;
 };
 
-// Reads a GBK (GB18030) HTML page into text for the browser box.
-QString readGbkPage(const std::filesystem::path &file, bool *ok = nullptr);
-
 // What the page windows (this one, the favorites, the dictionary) share.
 // Shows a page file (GBK HTML) in `browser`, its links and pictures taken
 // from the page's folder; false, the browser unchanged, when unreadable.
 bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file);
-// A window's printer, made (high resolution) on first use and kept, so the
-// page setup carries over to the next print.
-QPrinter &pagePrinter(std::unique_ptr<QPrinter> &printer);
-// The print preview of what `browser` shows; the page setup dialog; the
-// print dialog, printing what `browser` shows when it is accepted.
-void previewPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser);
-void setUpPage(QWidget *parent, std::unique_ptr<QPrinter> &printer);
-void printPage(QWidget *parent, std::unique_ptr<QPrinter> &printer, QTextBrowser *browser);
+// Printing: app/ui/page_print.h.
 
 // The main window's surname box (编辑框姓氏) as GBK, blanks removed; empty
 // when the box is missing or holds text GBK cannot.
