@@ -112,6 +112,7 @@ int run(const cli::Args &args) {
     GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid);
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
+    if (!out.avoidNotice.empty()) std::fprintf(stderr, "%s\n", U(out.avoidNotice).c_str());
     out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
     if (!output.empty() && !favorites::WriteTable(favorites::HighScoreTable(out.names), output, &err))
         return fail(1, err);

@@ -47,6 +47,7 @@ GenerationOutcome RunGeneration(AppState &state, const CompositionSettings &sett
         for (int i = 1; i <= state.roundsPerRun; ++i) {
             Candidate c = ComposeCandidate(ctx, settings, rng);
             if (!c.message.empty() && out.conflictMessage.empty()) out.conflictMessage = c.message;
+            if (!c.avoidNotice.empty() && out.avoidNotice.empty()) out.avoidNotice = c.avoidNotice;
             if (c.stored) ++out.stored;
             out.rounds = i;
             if (afterRound) afterRound(i);

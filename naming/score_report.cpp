@@ -263,10 +263,9 @@ ScoreReport NameScoreReport(const ScoreReportInput &in, store::MainDb &db, const
     return rep;
 }
 
-std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,
-                                                           const std::string &scoreSurnameBox) {
-    std::size_t n = gbk::charCount(scoreSurnameBox);
-    if (n != 1 && n != 2) return std::nullopt;
+std::vector<std::string> GivenNameCharacters(const std::string &fullName, const std::string &surname) {
+    std::size_t n = gbk::charCount(withoutBlanks(surname));
+    if (n != 1 && n != 2) n = 1;
     std::vector<std::string> all = gbk::chars(withoutBlanks(fullName));
     std::vector<std::string> out;
     for (std::size_t i = n; i < all.size() && i < 4; ++i) out.push_back(all[i]);
