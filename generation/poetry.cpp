@@ -115,12 +115,24 @@ std::vector<std::string> ReaderTitles(const std::vector<std::string> &titles,
 
 std::vector<std::string> ReaderTitlesOf(store::PoemsDb &db, const std::string &poet,
                                         const std::vector<std::string> &titles) {
+    // The poet's poems are read once, and only when a title repeats.
+    std::map<std::string, std::string> firstLines;
+    bool read = false;
     return ReaderTitles(titles, [&](const std::string &title) {
-        const auto poems = db.poemsOfPoetTitled(poet, title);
-        if (poems.empty()) return std::string();
-        for (const std::string &line : VerseLines(poems.front().text))
-            if (!line.empty()) return line;
-        return std::string();
+        if (!read) {
+            read = true;
+            for (const store::PoemRow &p : db.poemsOfPoet(poet)) {
+                std::string &line = firstLines[p.title];
+                if (!line.empty()) continue;
+                for (const std::string &l : VerseLines(p.text))
+                    if (!l.empty()) {
+                        line = l;
+                        break;
+                    }
+            }
+        }
+        auto it = firstLines.find(title);
+        return it == firstLines.end() ? std::string() : it->second;
     });
 }
 
