@@ -280,12 +280,17 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     // No workspace yet: a private copy of the carried image, made once per version.
     const fs::path dir = toolCacheDir(error);
     if (dir.empty()) return nullptr;
-    const fs::path copy = dir / "data.dll";
     const fs::path image = opt.carriedDir / "data.pak";
-    // The container's header tells the unpacked size: inflate the image only
-    // when the private copy differs from it. Several tools may start at once:
-    // each inflates into its own temporary file and renames it into place, so
-    // none ever opens a half-written copy. The copy is scratch: no disk sync.
+    // The copy is named after the image's size and time, so a changed image of
+    // the same unpacked size (a corrected poem) is never answered from an old
+    // copy. The container's header tells the unpacked size: inflate the image
+    // only when the private copy differs from it. Several tools may start at
+    // once: each inflates into its own temporary file and renames it into
+    // place, so none ever opens a half-written copy. The copy is scratch: no
+    // disk sync.
+    const auto stamp = fs::last_write_time(image, ec).time_since_epoch().count();
+    const fs::path copy =
+        dir / ("data-" + std::to_string(fs::file_size(image, ec)) + "-" + std::to_string(stamp) + ".dll");
     char header[8] = {};
     std::ifstream(image, std::ios::binary).read(header, sizeof header);
     const std::uintmax_t size = packedSize(std::string_view(header, sizeof header));
@@ -294,6 +299,11 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
         if (!unpackFile(image, copy, &why, false)) {
             if (error) *error = why;
             return nullptr;
+        }
+        // Copies of earlier images go (a tool still reading one keeps its open file).
+        for (const auto &e : fs::directory_iterator(dir, ec)) {
+            const std::string name = e.path().filename().string();
+            if (e.path() != copy && name.starts_with("data") && name.ends_with(".dll")) fs::remove(e.path(), ec);
         }
     }
     return store::MainDb::open(copy, error);

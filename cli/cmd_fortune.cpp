@@ -1,7 +1,7 @@
 // `zudora fortune KIND ARGS… [--service URL] [--json]`: one fortune query.
 // With a service (from --service, the settings file or the environment) the
-// online answer; without one, or when it fails, the offline answer where a
-// rule exists. A query without a rule and without a service exits 1.
+// online answer; without one, or when it fails, the offline answer by the
+// kind's documented rule, labelled 离线推算.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -221,16 +221,21 @@ int run(const cli::Args &args) {
         o.offline = true;
         return print(args, kind, o);
     }
-    // Queries without an offline rule.
-    OnlineResult r;
+    // The rest: the service when there is one, else (or when it fails) the
+    // offline answer by its folk rule.
+    auto answer = [&](const char *what, OnlineResult r, std::string offline, bool page = false) {
+        if (r.ok) return print(args, kind, {page ? cli::withoutBlankRuns(cli::plainText(r.page)) : r.pieces.at(0)});
+        if (offline.empty()) return needService(what, r.reason);
+        o.text = std::move(offline);
+        o.offline = true;
+        o.failure = r.reason;
+        return print(args, kind, o);
+    };
     if (kind == "blood") {
         if (!need(2)) return usage();
         for (const auto &t : in)
             if (t != "A" && t != "B" && t != "O" && t != "AB") return usage();
-        if (!online) return needService("血型配对", "");
-        r = AskBlood(in[0], in[1], s);
-        if (r.ok) return print(args, kind, {r.pieces.at(0)});
-        return needService("血型配对", r.reason);
+        return answer("血型配对", online ? AskBlood(in[0], in[1], s) : OnlineResult{}, OfflineBloodMatch(in[0], in[1]));
     }
     if (kind == "fingerprint") {
         if (!need(1)) return usage();
@@ -238,19 +243,20 @@ int run(const cli::Args &args) {
             std::fprintf(stderr, "%s\n", U(p->message).c_str());
             return 2;
         }
-        if (!online) return needService("指纹预测", "");
-        r = AskFingerprint(in[0], s);
-        if (r.ok) return print(args, kind, {r.pieces.at(0)});
-        return needService("指纹预测", r.reason);
+        const std::string offline = OfflineFingerprint(in[0]);
+        if (!online && offline.empty()) {
+            std::fprintf(stderr, "离线推算需要正好5个x或o的字母（斗记o，箕记x）\n");
+            return 2;
+        }
+        return answer("指纹预测", online ? AskFingerprint(in[0], s) : OnlineResult{}, offline);
     }
     // horoscope
     if (!need(2)) return usage();
     const StarSign sign = StarSignNamed(in[0]);
     if (!sign.number || in[1].size() != 1 || in[1][0] < '0' || in[1][0] > '5') return usage();
-    if (!online) return needService("星座运程", "");
-    r = AskHoroscope(sign.english, in[1][0] - '0', s);
-    if (r.ok) return print(args, kind, {cli::withoutBlankRuns(cli::plainText(r.page))});
-    return needService("星座运程", r.reason);
+    const int page = in[1][0] - '0';
+    return answer("星座运程", online ? AskHoroscope(sign.english, page, s) : OnlineResult{},
+                  OfflineStarProfile(sign.chinese, page), true);
 }
 
 cli::Command reg{"fortune", "种类 参数… [--service 地址] [--json]  算命与配对查询（无服务时离线推算）", run,

@@ -136,6 +136,7 @@ int run(const cli::Args &args) {
     GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid, favour ? &*favour : nullptr);
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
+    if (!out.avoidNotice.empty()) std::fprintf(stderr, "%s\n", U(out.avoidNotice).c_str());
     out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
     if (favour)   // only given names whose every character is of a favourable element
         std::erase_if(out.names, [&](const store::NameRecord &r) {

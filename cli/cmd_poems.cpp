@@ -94,6 +94,11 @@ int run(const cli::Args &args) {
         }
         return r.poems.empty() ? 1 : 0;
     }
+    // A dynasty the collection has no poems of is said to have none.
+    if (r.kind == generation::PoemQueryResult::Poets && r.names.empty()) {
+        std::fprintf(stderr, "%s\n", U(generation::NoPoemsOfDynastyMessage(*dynasty)).c_str());
+        return 1;
+    }
     const char *key = r.kind == generation::PoemQueryResult::Poets ? "poets" : "titles";
     if (json) std::printf("{\"%s\":%s}\n", key, jsonList(r.names).c_str());
     else

@@ -1,7 +1,10 @@
 // `zudora`: the command line over the same core as the workbench.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/manual.h"
@@ -102,17 +105,52 @@ std::string jsonString(const std::string &s) {
 
 } // namespace zudora::cli
 
+namespace {
+
+// Edit distance of two command names (bytes; the names are ASCII).
+std::size_t editDistance(const std::string &a, const std::string &b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// The command name nearest to `typed`: one that starts with it, else the one
+// fewest edits away when that is at most a third of the name (at least 2); empty
+// when none is near.
+std::string nearestCommand(const std::string &typed) {
+    std::string best;
+    std::size_t bestDistance = std::string::npos;
+    for (auto &e : zudora::cli::registry()) {
+        const std::string name = e.name;
+        if (typed.size() >= 2 && name.rfind(typed, 0) == 0) return name;
+        const std::size_t d = editDistance(typed, name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = name;
+        }
+    }
+    const std::size_t limit = std::max<std::size_t>(2, typed.size() / 3);
+    return bestDistance <= limit ? best : std::string();
+}
+
+} // namespace
+
 static void usage(std::FILE *to) {
     std::fprintf(to, "用法: zudora <命令> [参数]\n\n命令:\n");
     for (auto &e : zudora::cli::registry()) std::fprintf(to, "  %-10s %s\n", e.name, e.help);
-    std::fprintf(to, "\n  --help     显示本帮助\n");
+    std::fprintf(to, "\n  --help     显示本帮助（命令后加 --help 或 -h 显示该命令的用法）\n  --version  显示版本\n");
 }
 
 int main(int argc, char **argv) {
-    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
-        std::printf("zudora %s\n", ZUDORA_VERSION);
-        return 0;
-    }
     if (argc == 2 && !std::strcmp(argv[1], "--manual")) {   // roff manual page, used by the build
         zudora::cli::printManual(stdout, ZUDORA_VERSION, ZUDORA_RELEASE_DATE);
         return 0;
@@ -121,9 +159,19 @@ int main(int argc, char **argv) {
         usage(stdout);
         return argc < 2 ? 2 : 0;
     }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("zudora %s\n", ZUDORA_VERSION);
+        return 0;
+    }
     for (auto &e : zudora::cli::registry()) {
         if (std::strcmp(e.name, argv[1])) continue;
         const zudora::cli::Args args(argv + 2, argv + argc);
+        // Every command answers --help and -h with its usage, before any other check.
+        for (const auto &a : args)
+            if (a == "--help" || a == "-h") {
+                std::printf("用法: zudora %s %s\n", e.name, e.help);
+                return 0;
+            }
         if (e.options)
             if (std::string bad = zudora::cli::checkOptions(args, *e.options); !bad.empty()) {
                 std::fprintf(stderr, "zudora %s: %s\n用法: zudora %s %s\n", e.name, bad.c_str(), e.name, e.help);
@@ -131,7 +179,10 @@ int main(int argc, char **argv) {
             }
         return e.run(args);
     }
-    std::fprintf(stderr, "zudora: 未知命令 “%s”\n", argv[1]);
+    if (const std::string near = nearestCommand(argv[1]); !near.empty())
+        std::fprintf(stderr, "zudora: 未知命令 “%s”，您是不是要用 “%s”？\n\n", argv[1], near.c_str());
+    else
+        std::fprintf(stderr, "zudora: 未知命令 “%s”\n", argv[1]);
     usage(stderr);
     return 2;
 }

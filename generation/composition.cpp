@@ -93,8 +93,25 @@ GivenPart ComposeGivenPart(const CompositionSettings &s, const CharacterPools &p
         out.message = *message + F;
         return out;
     }
-    for (char c : pattern) out.text += c == 'F' ? F : DrawPoolChar(pool, rng);
+    for (char c : pattern) {
+        if (c == 'F') {
+            out.text += F;
+            continue;
+        }
+        std::string g = DrawPoolChar(pool, rng);
+        out.drawn += g;
+        out.text += g;
+    }
     return out;
+}
+
+const std::string &EmptyGivenPartMessage() {
+    static const std::string m = gbk::G("设置错误：按当前的名字字数和限定字设置取不出名字");
+    return m;
+}
+
+std::string FixedCharAvoidedNotice(std::string_view fixedChar) {
+    return gbk::G("限定字“") + std::string(fixedChar) + gbk::G("”在避用字表中，已按您的设定照用");
 }
 
 store::NameRecord BuildNameRecord(std::string_view fullName, std::string_view surname, int score,
@@ -152,8 +169,20 @@ Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s
     c.fullName = gbk::withoutBlanks(surname + given.text);
     ctx.currentSurname = gbk::withoutBlanks(surname);
 
+    // A bare surname is no name: nothing is stored, and the conflict is said.
+    if (gbk::withoutBlanks(given.text).empty()) {
+        if (c.message.empty()) c.message = EmptyGivenPartMessage();
+        return c;
+    }
+    // The avoid list governs the drawn characters; the fixed one is the
+    // user's own choice and is used as typed.
+    if (ctx.avoid) {
+        const std::string fixed = gbk::withoutBlanks(s.fixedChar);
+        if (s.fixedOn && !fixed.empty() && given.text.size() > given.drawn.size() && ctx.avoid->holdsAny(fixed))
+            c.avoidNotice = FixedCharAvoidedNotice(fixed);
+        if (ctx.avoid->holdsAny(given.drawn)) return c;
+    }
     // Only a name that is kept is scored.
-    if (ctx.avoid && ctx.avoid->holdsAny(GivenPartOf(c.fullName, ctx.currentSurname))) return c;
     if (!ctx.producedNames.insert(c.fullName).second) return c;
     c.isNew = true;
     const int score = naming::ScoreValue(c.fullName, ctx.currentSurname, ctx.talents, ctx.tables);

@@ -62,6 +62,7 @@ struct CompositionSettings {
 // settings that cannot be honoured.
 struct GivenPart {
     std::string text;
+    std::string drawn;     // the drawn characters of `text` only (the fixed one left out)
     std::string message;   // GBK, e.g. "设置错误：取两字名时，不指定第三或第四个字是 玉"
 };
 GivenPart ComposeGivenPart(const CompositionSettings &s, const CharacterPools &pools, std::mt19937 &rng);
@@ -88,8 +89,9 @@ struct CompositionContext {
     const naming::ThreeTalentTable &talents;
     const CharacterPools &pools = CharacterPools::standard();
     const naming::CharTables &tables = naming::CharTables::standard();
-    // Characters never wanted in a given name: a candidate holding one is not
-    // stored. None when null.
+    // Characters never wanted in a given name: a candidate whose drawn
+    // characters hold one is not stored. The user's fixed character is used
+    // as typed even when the list holds it. None when null.
     const AvoidList *avoid = nullptr;
     // Element preference of the birth chart; none when null.
     const ElementPreference *elements = nullptr;
@@ -98,16 +100,26 @@ struct CompositionContext {
 struct Candidate {
     std::string fullName;      // surname + given part, blanks removed
     std::string message;       // the settings conflict, if any (not shown here)
+    std::string avoidNotice;   // the fixed character is on the avoid list and was used anyway
     bool isNew = false;        // not produced before: a row was attempted
     bool stored = false;       // the row went into 生成名字
     store::NameRecord record;
 };
 
-// Composes one candidate and, when it is new and free of avoided characters,
-// scores and stores it. The surname is currentSurname, or the surname box when
+// Composes one candidate and, when it is new, has a given part and its drawn
+// characters are free of avoided ones, scores and stores it. An empty given
+// part (settings the table cannot honour) is never stored: `message` then
+// says why. The surname is currentSurname, or the surname box when
 // that is empty; currentSurname is then set to it with blanks removed. A
 // failed insert is not reported.
 Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s, std::mt19937 &rng);
+
+// "设置错误：按当前的名字字数和限定字设置取不出名字" (GBK): the settings leave no
+// given part and the table has no message of its own for them.
+const std::string &EmptyGivenPartMessage();
+
+// "限定字“X”在避用字表中，已按您的设定照用" (GBK).
+std::string FixedCharAvoidedNotice(std::string_view fixedChar);
 
 // The attribute texts of a full name as stored in 生成名字.
 store::NameRecord BuildNameRecord(std::string_view fullName, std::string_view surname, int score,

@@ -46,6 +46,7 @@ GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &s
         for (int i = 1; i <= t.rounds; ++i) {
             Candidate c = ComposeCandidate(ctx, settings, rng);
             if (!c.message.empty() && out.conflictMessage.empty()) out.conflictMessage = c.message;
+            if (!c.avoidNotice.empty() && out.avoidNotice.empty()) out.avoidNotice = c.avoidNotice;
             if (c.stored) ++out.stored;
             out.rounds = i;
             if (afterRound) afterRound(i);

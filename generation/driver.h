@@ -25,6 +25,7 @@ const std::string &RunningMessage();
 struct GenerationOutcome {
     bool refused = false;          // a run was going: show RunningMessage(), nothing else happened
     std::string conflictMessage;   // a settings conflict met in the rounds (show it once), else empty
+    std::string avoidNotice;       // the fixed character is on the avoid list and was used (say it once)
     int rounds = 0;                // rounds composed
     int stored = 0;                // rows inserted
     std::vector<store::NameRecord> names;   // 生成名字 read back, lowest score first

@@ -1,6 +1,8 @@
 #include "generation/poetry.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "base/gbk.h"
@@ -44,8 +46,8 @@ std::string dropUnit(std::string_view s, std::string_view unit) {
 const std::vector<std::string> &DynastyButtonCaptions() {
     static const std::vector<std::string> captions = [] {
         std::vector<std::string> v;
-        for (const char *c : {"1.先秦", "2.汉", "3.魏晋", "4.南北朝", "5.隋", "6.唐", "7.宋", "8.元", "9.辽", "10.金",
-                              "11.明", "12.清", "13.现当代", "14.不详"})
+        for (const char *c : {"1.先秦", "2.汉", "3.魏晋", "4.南北朝", "5.隋", "6.唐", "五代", "7.宋", "8.元", "9.辽",
+                              "10.金", "11.明", "12.清", "13.现当代", "14.不详"})
             v.push_back(G(c));
         return v;
     }();
@@ -56,6 +58,82 @@ std::string DynastyOfButton(const std::string &caption) {
     if (caption == G("1.先秦")) return G("秦");
     const std::size_t dot = caption.find('.');
     return dot == std::string::npos ? caption : caption.substr(dot + 1);
+}
+
+std::string DynastyNameOfButton(const std::string &caption) {
+    const std::size_t dot = caption.find('.');
+    return dot == std::string::npos ? caption : caption.substr(dot + 1);
+}
+
+std::string NoPoemsOfDynastyMessage(const std::string &dynastyName) {
+    return G("本库暂无") + dynastyName + G("朝代的诗词");
+}
+
+std::string TitleWithoutNumber(const std::string &title) {
+    // "（" digits "）" at the end, after at least one other character.
+    static const std::string open = G("（"), close = G("）");
+    if (title.size() < open.size() + close.size() + 1 || title.compare(title.size() - 2, 2, close) != 0)
+        return title;
+    std::size_t i = title.size() - 2;
+    const std::size_t digitsEnd = i;
+    while (i > 0 && title[i - 1] >= '0' && title[i - 1] <= '9') --i;
+    if (i == digitsEnd || i < open.size() + 1 || title.compare(i - 2, 2, open) != 0) return title;
+    const std::string base = title.substr(0, i - 2);
+    // The suffix is ours only on a whole character boundary of the text before it.
+    std::size_t at = 0;
+    while (at < base.size()) at += gbk::charWidth(static_cast<unsigned char>(base[at]));
+    return at == base.size() ? base : title;
+}
+
+std::vector<std::string> ReaderTitles(const std::vector<std::string> &titles,
+                                      const std::function<std::string(const std::string &)> &firstLineOf) {
+    const std::set<std::string> stored(titles.begin(), titles.end());
+    // A suffix is the table's numbering only when the bare title is the poet's too.
+    std::vector<std::string> base(titles.size());
+    std::map<std::string, int> perBase;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string bare = TitleWithoutNumber(titles[i]);
+        base[i] = bare != titles[i] && stored.count(bare) ? bare : titles[i];
+        ++perBase[base[i]];
+    }
+    std::vector<std::string> out(titles.size());
+    std::map<std::string, int> shown;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (perBase[base[i]] == 1) {
+            out[i] = base[i];
+        } else {
+            const std::string line = firstLineOf ? firstLineOf(titles[i]) : std::string();
+            out[i] = line.empty() ? titles[i] : base[i] + G("·") + line;
+        }
+        ++shown[out[i]];
+    }
+    // Two still alike (same first line, or no line): those keep what is stored.
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        if (shown[out[i]] > 1) out[i] = titles[i];
+    return out;
+}
+
+std::vector<std::string> ReaderTitlesOf(store::PoemsDb &db, const std::string &poet,
+                                        const std::vector<std::string> &titles) {
+    // The poet's poems are read once, and only when a title repeats.
+    std::map<std::string, std::string> firstLines;
+    bool read = false;
+    return ReaderTitles(titles, [&](const std::string &title) {
+        if (!read) {
+            read = true;
+            for (const store::PoemRow &p : db.poemsOfPoet(poet)) {
+                std::string &line = firstLines[p.title];
+                if (!line.empty()) continue;
+                for (const std::string &l : VerseLines(p.text))
+                    if (!l.empty()) {
+                        line = l;
+                        break;
+                    }
+            }
+        }
+        auto it = firstLines.find(title);
+        return it == firstLines.end() ? std::string() : it->second;
+    });
 }
 
 const std::string &NoArgumentsMessage() {

@@ -3,6 +3,7 @@
 // ordered pair, and for each name where its characters stand in the poems
 // (出处) and how its syllables fall (平仄). Texts are GBK.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,11 +21,30 @@ namespace zudora::generation {
 
 // ---- The poem query ----
 
-// The fourteen dynasty buttons ("1.先秦" … "14.不详") and the dynasty each asks
-// for: the text after the number, except "1.先秦", which asks for "秦" (found
-// by the containment fallback).
+// The dynasty buttons ("1.先秦" … "14.不详", with "五代" between "6.唐" and
+// "7.宋") and the dynasty each asks for: the text after the number, except
+// "1.先秦", which asks for "秦" (found by the containment fallback).
 const std::vector<std::string> &DynastyButtonCaptions();
 std::string DynastyOfButton(const std::string &caption);
+// The dynasty a button names, as a reader says it: the text after the number.
+std::string DynastyNameOfButton(const std::string &caption);
+// "本库暂无" + dynasty + "朝代的诗词": what a button whose dynasty has no poems says.
+std::string NoPoemsOfDynastyMessage(const std::string &dynastyName);
+
+// The titles of one poet as a reader knows them, in the same order. The poem
+// table tells a poet's repeated title apart by a suffix "（2）", "（3）" …;
+// such a title is shown without it, and where the poet has several poems of
+// that title (a 词牌 like 水调歌头), each gets its first verse line after a
+// "·" ("水调歌头·明月几时有"). A title stays as stored only where two of
+// them would still look the same. `firstLineOf` gives a stored title's first
+// verse line; it is asked only for titles that repeat.
+std::vector<std::string> ReaderTitles(const std::vector<std::string> &titles,
+                                      const std::function<std::string(const std::string &)> &firstLineOf);
+// A stored title without its numbering suffix "（n）" (unchanged without one).
+std::string TitleWithoutNumber(const std::string &title);
+// ReaderTitles of `poet`'s titles (as QueryPoems lists them), first lines read from `db`.
+std::vector<std::string> ReaderTitlesOf(store::PoemsDb &db, const std::string &poet,
+                                        const std::vector<std::string> &titles);
 
 struct PoemQueryResult {
     enum Kind { Poets, Titles, Poems, NoArguments } kind = NoArguments;

@@ -46,6 +46,19 @@ struct BirthChartQuery {
 std::optional<std::string> OfflineBirthChartHtml(const BirthChartQuery &q, const std::string &score,
                                                  std::string *error = nullptr);
 
+// Blood-type pairing (types "A" "B" "O" "AB", man first) by the stated table
+// of the popular blood-type temperament lore; empty for another type.
+std::string OfflineBloodMatch(const std::string &maleType, const std::string &femaleType);
+
+// Fingerprint reading of a five-letter code (o 斗 a whorl, x 箕 a loop, either
+// case) by the folk count of whorls and its rhyme; empty for any other code.
+std::string OfflineFingerprint(const std::string &code);
+
+// The star sign's profile (element, quality, ruling planet, traits) in place
+// of horoscope page `page` (0 今日 … 5 今年爱情), saying plainly that it is a
+// profile and not that forecast; empty for an unknown sign or page.
+std::string OfflineStarProfile(const std::string &sign, int page);
+
 // The text a tool shows when it has no rule of its own and no service.
 std::string NeedsServiceText(const std::string &what);
 

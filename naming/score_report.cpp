@@ -296,10 +296,9 @@ std::size_t GivenNameStart(std::string_view fullName, std::string_view surname) 
     return std::min<std::size_t>(1, n);
 }
 
-std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,
-                                                           const std::string &scoreSurnameBox) {
-    std::size_t n = gbk::charCount(scoreSurnameBox);
-    if (n != 1 && n != 2) return std::nullopt;
+std::vector<std::string> GivenNameCharacters(const std::string &fullName, const std::string &surname) {
+    std::size_t n = gbk::charCount(withoutBlanks(surname));
+    if (n != 1 && n != 2) n = 1;
     std::vector<std::string> all = gbk::chars(withoutBlanks(fullName));
     std::vector<std::string> out;
     for (std::size_t i = n; i < all.size() && i < 4; ++i) out.push_back(all[i]);

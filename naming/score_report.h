@@ -43,12 +43,11 @@ ScoreReport BuildScoreReport(const ScoreReportInput &in, store::MainDb &db);
 // be written.
 ScoreReport NameScoreReport(const ScoreReportInput &in, store::MainDb &db, const std::filesystem::path &dataDir);
 
-// The given-name characters shown on the score window's buttons 名一..名三:
-// after one surname character when the score tab's surname box holds one
-// character, after two when it holds two; nullopt for any other surname
-// length (the buttons stay as designed).
-std::optional<std::vector<std::string>> GivenNameCharacters(const std::string &fullName,
-                                                           const std::string &scoreSurnameBox);
+// The given-name characters shown on the score window's buttons 名一..名三
+// (at most three): the characters after `surname` (blanks removed) when it is
+// one or two characters long, else after the first character of the name, so
+// the buttons always carry the name's own characters.
+std::vector<std::string> GivenNameCharacters(const std::string &fullName, const std::string &surname);
 
 // Where the given name starts in a full name (blanks removed): after the surname when the
 // name begins with it, else after the first character (a full name of one character has

@@ -354,6 +354,24 @@ std::vector<PoemRow> PoemsDb::poemsOfPoetTitled(const std::string &poet, const s
     return out;
 }
 
+std::vector<PoemRow> PoemsDb::poemsOfPoet(const std::string &poet) {
+    std::vector<PoemRow> out;
+    auto &c = db_.connection();
+    if (summaries_) {
+        const std::string runs = runsOfPoet(poet);
+        if (runs.empty()) return out;
+        auto st = c.prepare(std::string("SELECT p.*") + kRunsJoin);
+        st.bind(1, runs);
+        while (st.next()) out.push_back(readPoem(st, true));
+        std::stable_sort(out.begin(), out.end(), [](const PoemRow &a, const PoemRow &b) { return a.id < b.id; });
+        return out;
+    }
+    auto st = c.prepare("SELECT * FROM 诗词 WHERE 诗人 = ? ORDER BY ID");
+    st.bind(1, u8(poet));
+    while (st.next()) out.push_back(readPoem(st, true));
+    return out;
+}
+
 std::vector<PoemRow> PoemsDb::poemsByTitleLike(const std::string &titlePrefix, const std::string &poet) {
     std::vector<PoemRow> out;
     auto st = db_.connection().prepare(

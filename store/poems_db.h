@@ -47,6 +47,8 @@ public:
     // The poems of exactly this poet and title (one, as poet + title names a
     // poem in the shipped table).
     std::vector<PoemRow> poemsOfPoetTitled(const std::string &poet, const std::string &title);
+    // Every poem of exactly this poet, with its text, in table order.
+    std::vector<PoemRow> poemsOfPoet(const std::string &poet);
     // Titles starting with `titlePrefix` of poets containing `poet`.
     std::vector<PoemRow> poemsByTitleLike(const std::string &titlePrefix, const std::string &poet);
     // Every poem holding all the given characters (each one GBK character), in

@@ -184,6 +184,10 @@ bool PurpleStarPage::buildChart() {
   req.starDetail = starDetail();
   const cal::PurpleStarChart chart = cal::BuildPurpleStarChart(req);
   if (!chart.ok()) {
+    // The chart still shown is not of the date now chosen: it is marked as
+    // the previous one (once, however often a date is refused).
+    if (!chartText_.isEmpty()) text_->setPlainText(PreviousChartNote(chartFor_) + QLatin1Char('\n') + chartText_);
+    if (!chartText_.isEmpty()) fitChartFont();
     QMessageBox::warning(this, QString::fromUtf8("紫微斗数排盘"),
                          QString::fromStdString(gbk::toUtf8(chart.error)));
     return false;
@@ -193,5 +197,16 @@ bool PurpleStarPage::buildChart() {
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   text_->setPlainText(text);
   fitChartFont();
+  chartText_ = text;
+  chartFor_ = QString::fromUtf8("%1年%2月%3日%4时，%5")
+                  .arg(req.year)
+                  .arg(req.month)
+                  .arg(req.day)
+                  .arg(req.hour)
+                  .arg(QString::fromUtf8(req.isFemale ? "女命" : "男命"));
   return true;
+}
+
+QString PurpleStarPage::PreviousChartNote(const QString &chartFor) {
+  return QString::fromUtf8("※ 所选日期不能排盘，下面仍是上一次的命盘（%1）").arg(chartFor);
 }

@@ -3,6 +3,7 @@
 // the chart's text fills the edit box, drawn for a CJK monospace font in which
 // a Chinese character is exactly two columns wide.
 #pragma once
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -18,8 +19,12 @@ public:
 
   // The "确定" handler: reads the controls, builds the chart and shows it;
   // a date that does not exist or lies outside the calendar's range is
-  // reported in a message box and leaves the text unchanged. True when shown.
+  // reported in a message box, and the chart shown before is kept under a
+  // first line PreviousChartNote saying it is the previous one. True when shown.
   bool buildChart();
+  // "※ 所选日期不能排盘，下面仍是上一次的命盘（" + chartFor + "）", chartFor
+  // like "2013年1月1日0时，男命".
+  static QString PreviousChartNote(const QString &chartFor);
 
   // The page has no minute box: the minute comes from the clock. Tests may
   // replace the source.
@@ -45,5 +50,6 @@ private:
   QPushButton *ok_ = nullptr;
   QPlainTextEdit *text_ = nullptr;
   std::function<int()> minuteNow_;
+  QString chartText_, chartFor_;  // the last chart built and what it was built for
   bool chartFontSet_ = false;
 };

@@ -255,7 +255,11 @@ void GenerationController::runInto(const QString &listName) {
 
     if (timer) timer->stop();
     if (progress) progress->hide();
-    if (!outcome.conflictMessage.empty()) QMessageBox::information(&w_, w_.windowTitle(), q(outcome.conflictMessage));
+    // A conflict and a fixed character on the avoid list are each said once a run.
+    QStringList said;
+    if (!outcome.conflictMessage.empty()) said << q(outcome.conflictMessage);
+    if (!outcome.avoidNotice.empty()) said << q(outcome.avoidNotice);
+    if (!said.isEmpty()) QMessageBox::information(&w_, w_.windowTitle(), said.join('\n'));
 }
 
 GenerationController *installGenerationActions(MainWindow &w) {

@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
+#include <map>
 
 #include "app/app_state.h"
 #include "app/ui/main_window.h"
@@ -86,11 +87,19 @@ void PoetryWindow::buildControls() {
         auto *b = new QPushButton(q(caption), dynastyBar_);
         b->setObjectName(u("按钮朝代") + q(caption));
         b->setMinimumWidth(40);
+        // A dynasty the collection has no poems of says so before it is pressed.
+        if (poems_ && generation::QueryPoems(*poems_, generation::DynastyOfButton(caption), "", "").names.empty())
+            b->setToolTip(q(generation::NoPoemsOfDynastyMessage(generation::DynastyNameOfButton(caption))));
         connect(b, &QPushButton::clicked, this, [this, caption] { showDynasty(caption); });
         bar->addWidget(b);
     }
     dynastyBar_->installEventFilter(this);
     root->addWidget(dynastyBar_);
+    dynastyNote_ = new QLabel(this);
+    dynastyNote_->setObjectName(u("标签朝代提示"));
+    dynastyNote_->setStyleSheet("color: #c00000");
+    dynastyNote_->hide();
+    root->addWidget(dynastyNote_);
 
     auto *middle = new QHBoxLayout;
     root->addLayout(middle, 1);
@@ -213,6 +222,10 @@ bool PoetryWindow::eventFilter(QObject *watched, QEvent *event) {
 void PoetryWindow::showDynasty(const std::string &caption) {
     if (charGroup_) charGroup_->hide();
     fillPoets(generation::DynastyOfButton(caption));
+    const bool none = poetList_->topLevelItemCount() == 0;
+    dynastyNote_->setText(none ? q(generation::NoPoemsOfDynastyMessage(generation::DynastyNameOfButton(caption)))
+                               : QString());
+    dynastyNote_->setVisible(none);
 }
 
 void PoetryWindow::fillPoets(const std::string &dynasty) {
@@ -233,17 +246,25 @@ void PoetryWindow::poetChosen(QTreeWidgetItem *item) {
     const QString poetText = item->text(1);
     const std::string poet = g(poetText).value_or(std::string());
     const auto r = generation::QueryPoems(*poems_, "", poet, "");
+    // Shown as a reader knows the titles; the stored title goes with the row.
+    const std::vector<std::string> shown = generation::ReaderTitlesOf(*poems_, poet, r.names);
     QList<QTreeWidgetItem *> items;
-    int i = 0;
-    for (const std::string &title : r.names)
-        items << new QTreeWidgetItem(QStringList{QString::number(++i), q(title), poetText});
+    for (std::size_t i = 0; i < r.names.size(); ++i) {
+        auto *item = new QTreeWidgetItem(QStringList{QString::number(i + 1), q(shown[i]), poetText});
+        item->setData(1, Qt::UserRole, q(r.names[i]));
+        items << item;
+    }
     titleList_->addTopLevelItems(items);
     setWindowTitle(u("诗词模式") + QString(23, ' ') + poetText);
 }
 
 void PoetryWindow::titleChosen(QTreeWidgetItem *item) {
     if (!item) return;
-    layOutPoem(g(item->text(2)).value_or(std::string()), g(item->text(1)).value_or(std::string()));
+    const QVariant stored = item->data(1, Qt::UserRole);
+    const QString title = stored.isValid() ? stored.toString() : item->text(1);
+    layOutPoem(g(item->text(2)).value_or(std::string()), g(title).value_or(std::string()));
+    // The source of a chosen character names the poem as the list shows it.
+    if (!boxes_.empty()) laidTitle_ = g(item->text(1)).value_or(laidTitle_);
 }
 
 void PoetryWindow::clearBoxes() {
@@ -318,11 +339,18 @@ void PoetryWindow::searchPoems(const QString &text) {
     }
     titleList_->clear();
     const auto rows = poems_->poemsHolding(chars);
+    // A title is shown without the table's numbering unless another row of
+    // the same poet would then look the same.
+    std::map<std::pair<std::string, std::string>, int> bare;
+    for (const auto &r : rows) ++bare[{r.poet, generation::TitleWithoutNumber(r.title)}];
     QList<QTreeWidgetItem *> items;
     int i = 0;
     for (const auto &r : rows) {
-        auto *item = new QTreeWidgetItem(QStringList{QString::number(++i), q(r.title), q(r.poet)});
-        item->setToolTip(1, q(r.dynasty) + " " + q(r.poet) + u("《") + q(r.title) + u("》"));
+        const std::string plain = generation::TitleWithoutNumber(r.title);
+        const std::string shown = bare[{r.poet, plain}] == 1 ? plain : r.title;
+        auto *item = new QTreeWidgetItem(QStringList{QString::number(++i), q(shown), q(r.poet)});
+        item->setData(1, Qt::UserRole, q(r.title));
+        item->setToolTip(1, q(r.dynasty) + " " + q(r.poet) + u("《") + q(shown) + u("》"));
         items << item;
     }
     titleList_->addTopLevelItems(items);

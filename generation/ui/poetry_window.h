@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -88,6 +89,7 @@ private:
     std::atomic<bool> workerDone_{true};
 
     QGroupBox *dynastyBar_ = nullptr, *charGroup_ = nullptr;
+    QLabel *dynastyNote_ = nullptr;   // 标签朝代提示: says when a dynasty has no poems
     QWidget *canvas_ = nullptr;
     QCheckBox *template_ = nullptr;
     QTreeWidget *poetList_ = nullptr, *titleList_ = nullptr, *results_ = nullptr;

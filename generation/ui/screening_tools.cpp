@@ -212,16 +212,18 @@ void ScreeningTools::combine() {
     });
 }
 
-SuperScreeningWindow *ScreeningTools::openSuperScreening() {
+SuperScreeningWindow *ScreeningTools::openSuperScreening(const ScreeningSource &source) {
     if (!screening_) screening_ = new SuperScreeningWindow(w_);
+    screening_->setSource(source);
     screening_->show();
     screening_->raise();
     screening_->activateWindow();
     return screening_;
 }
 
-SuperAuspiciousWindow *ScreeningTools::openSuperAuspicious() {
+SuperAuspiciousWindow *ScreeningTools::openSuperAuspicious(const ScreeningSource &source) {
     if (!auspicious_) auspicious_ = new SuperAuspiciousWindow(w_);
+    auspicious_->setSource(source);
     auspicious_->show();
     auspicious_->raise();
     auspicious_->activateWindow();
@@ -240,13 +242,17 @@ ScreeningTools *installScreeningTools(MainWindow &w) {
     auto connectButton = [&w, tools](const char *name, auto slot) {
         if (auto *b = w.findChild<QPushButton *>(U8(name))) QObject::connect(b, &QPushButton::clicked, tools, slot);
     };
+    // Each page's buttons screen that page's list.
+    const ScreeningSource combination{U8(kCombinationList)};
     connectButton("超级筛选_高分", [tools] { tools->openSuperScreening(); });
-    connectButton("按钮超级筛选", [tools] { tools->openSuperScreening(); });
+    connectButton("按钮超级筛选", [tools, combination] { tools->openSuperScreening(combination); });
     connectButton("超吉筛选_高分", [tools] { tools->openSuperAuspicious(); });
-    connectButton("按钮超吉筛选", [tools] { tools->openSuperAuspicious(); });
+    connectButton("按钮超吉筛选", [tools, combination] { tools->openSuperAuspicious(combination); });
     connectButton("按钮查看各名字五行属性", [tools] { tools->openAttributeView(); });
-    w.setHook("superScreening", [tools](MainWindow &) { tools->openSuperScreening(); });
-    w.setHook("superAuspicious", [tools](MainWindow &) { tools->openSuperAuspicious(); });
+    w.setHook("superScreening",
+              [tools](MainWindow &m) { tools->openSuperScreening(ScreeningSource::ofCurrentPage(m)); });
+    w.setHook("superAuspicious",
+              [tools](MainWindow &m) { tools->openSuperAuspicious(ScreeningSource::ofCurrentPage(m)); });
     w.setHook("attributeView", [tools](MainWindow &) { tools->openAttributeView(); });
     w.setHook("combination", [](MainWindow &m) {
         if (auto *e = m.findChild<QLineEdit *>(U8("编辑框组合模式字"))) {

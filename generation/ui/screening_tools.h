@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "generation/ui/screening_source.h"
 #include "store/catalogue.h"
 
 class QTreeWidget;
@@ -76,8 +77,10 @@ public:
     explicit ScreeningTools(MainWindow &w);
     ~ScreeningTools() override;
 
-    SuperScreeningWindow *openSuperScreening();
-    SuperAuspiciousWindow *openSuperAuspicious();
+    // Open (or raise) the window over `source`: the list of the page it is
+    // opened from.
+    SuperScreeningWindow *openSuperScreening(const ScreeningSource &source = {});
+    SuperAuspiciousWindow *openSuperAuspicious(const ScreeningSource &source = {});
     AttributeViewWindow *openAttributeView();
     // "生成名字" of page 6.
     void combine();

@@ -198,22 +198,26 @@ QTreeWidget *attributeColumnsList(QWidget *parent, const char *name) {
 namespace {
 
 // One screening of `window` into `list`: empties the list, then lists the
-// work database's names, lowest score first, that pass `screener`, letting
-// window events run between rows. `afterRow` sees the count so far (0 once the
-// list is emptied). `running` is set while rows are listed and cleared at the
-// end unless `window` was closed meanwhile. Stops when the stop flag is raised
-// or `window` is closed; returns the count (0 without a work database).
-int listScreened(QWidget *window, bool &running, AppState &state, QTreeWidget *list,
-                 const generation::Screener &screener, const std::function<void(int)> &afterRow) {
+// rows of `source` that pass `screener`, in their order, letting window events
+// run between rows; `label` says what was screened (or that there was nothing
+// to screen). `afterRow` sees the count so far (0 once the list is emptied).
+// `running` is set while rows are listed and cleared at the end unless
+// `window` was closed meanwhile. Stops when the stop flag is raised or
+// `window` is closed; returns the count.
+int listScreened(QWidget *window, bool &running, MainWindow &w, const ScreeningSource &source, QLabel *label,
+                 QTreeWidget *list, const generation::Screener &screener, const std::function<void(int)> &afterRow) {
+    AppState &state = w.state();
     list->clear();
     if (afterRow) afterRow(0);
     state.stopFlag = false;
-    if (!state.workDb) return 0;
+    const std::vector<store::NameRecord> rows = source.rows(w);
+    label->setText(source.describe(rows.size()));
+    if (rows.empty()) return 0;
     QPointer<QWidget> alive(window);
     running = true;
     PacedEvents letEventsRun;
     int listed = 0;
-    for (const auto &r : state.workDb->namesByScore()) {
+    for (const auto &r : rows) {
         if (state.stopFlag) break;
         if (screener.passes(r)) appendScreeningRow(list, r, ++listed);
         if (afterRow) afterRow(listed);
@@ -222,6 +226,28 @@ int listScreened(QWidget *window, bool &running, AppState &state, QTreeWidget *l
     }
     if (alive) running = false;
     return listed;
+}
+
+// `list` without the profile's fixed character while its switch is on: the
+// user chose that character, generation used it as typed, and a screening
+// must not then drop every name for it.
+generation::AvoidList sparingFixedCharacter(const generation::AvoidList &list, MainWindow &w) {
+    auto *on = w.findChild<QCheckBox *>(U8("选择框自定义名字"));
+    auto *box = w.findChild<QLineEdit *>(U8("编辑框限定字"));
+    if (!on || !box || !on->isChecked()) return list;
+    const std::string fixed = gbk::withoutBlanks(g(box->text()).value_or(std::string()));
+    if (!list.contains(fixed)) return list;
+    std::string rest;   // the list's text is two-byte characters only
+    for (std::size_t i = 0; i + 1 < list.text().size(); i += 2)
+        if (list.text().compare(i, 2, fixed) != 0) rest.append(list.text(), i, 2);
+    return generation::AvoidList::fromText(rest);
+}
+
+// The label saying which list a screening window screens.
+QLabel *sourceLabel(QWidget *parent) {
+    auto *l = named(new QLabel(parent), "标签筛选来源");
+    l->setWordWrap(true);
+    return l;
 }
 
 } // namespace
@@ -258,6 +284,8 @@ SuperScreeningWindow::SuperScreeningWindow(MainWindow &w) : QWidget(nullptr, Qt:
 
     auto *row = new QHBoxLayout;
     row->addStrut(44);   // the wandering picture's lane, below the list
+    sourceLabel_ = sourceLabel(this);
+    row->addWidget(sourceLabel_);
     indecent_ = named(new QCheckBox(U8("排除不雅谐音"), this), "复选框排除不雅谐音");
     indecent_->setToolTip(U8("不列出读音与不雅词语相近的名字"));
     row->addWidget(indecent_);
@@ -518,8 +546,14 @@ int SuperScreeningWindow::screen() {
     if (running_) return list_->topLevelItemCount();
     AppState &state = w_.state();
     // What the avoid box shows is what applies, here and in later runs.
-    const generation::Screener screener(conditions(), avoidListInUse(), state.currentSurname);
-    return listScreened(this, running_, state, list_, screener, {});
+    const generation::Screener screener(conditions(), sparingFixedCharacter(avoidListInUse(), w_),
+                                        state.currentSurname);
+    return listScreened(this, running_, w_, source_, sourceLabel_, list_, screener, {});
+}
+
+void SuperScreeningWindow::setSource(const ScreeningSource &source) {
+    source_ = source;
+    sourceLabel_->setText(source_.describe(source_.rows(w_).size()));
 }
 
 void SuperScreeningWindow::closeEvent(QCloseEvent *e) {
@@ -610,6 +644,8 @@ SuperAuspiciousWindow::SuperAuspiciousWindow(MainWindow &w) : QWidget(nullptr, Q
     countRow->addWidget(counter_);
     countRow->addStretch();
     side->addLayout(countRow);
+    sourceLabel_ = sourceLabel(this);
+    side->addWidget(sourceLabel_);
     auto *go = named(new QPushButton(U8("超[吉]筛选"), this), "按钮超吉生成");
     side->addWidget(go);
     auto *sideBox = new QWidget(this);
@@ -667,13 +703,19 @@ generation::AuspiciousConditions SuperAuspiciousWindow::conditions() const {
 int SuperAuspiciousWindow::screen() {
     if (running_) return list_->topLevelItemCount();
     AppState &state = w_.state();
-    const generation::Screener screener(conditions(), generation::AvoidList::load(state.dataDir()),
+    const generation::Screener screener(conditions(),
+                                        sparingFixedCharacter(generation::AvoidList::load(state.dataDir()), w_),
                                         state.currentSurname);
-    const int n = listScreened(this, running_, state, list_, screener,
+    const int n = listScreened(this, running_, w_, source_, sourceLabel_, list_, screener,
                                [this](int n) { counter_->setText(q(generation::CounterText(n))); });
     // Each column as wide as what it holds: no pinyin or stroke count cut.
     for (int c = 0; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);
     return n;
+}
+
+void SuperAuspiciousWindow::setSource(const ScreeningSource &source) {
+    source_ = source;
+    sourceLabel_->setText(source_.describe(source_.rows(w_).size()));
 }
 
 void SuperAuspiciousWindow::openSelection(int which) {

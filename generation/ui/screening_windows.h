@@ -1,4 +1,5 @@
-// The screening windows over the names of the last generation run:
+// The screening windows over the names of a result list (the last generation
+// run, or the combination page's list: ScreeningSource):
 // SuperScreeningWindow ("超级筛选"), SuperAuspiciousWindow ("超吉筛选") and its
 // selection windows for grid numbers and three-talent combinations. Both
 // screenings run on the GUI thread, let window events run while they walk the
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "generation/screening.h"
+#include "generation/ui/screening_source.h"
 
 class QCheckBox;
 class QComboBox;
@@ -72,10 +74,13 @@ public:
 
     // The conditions as the controls hold them now.
     generation::ScreeningConditions conditions() const;
-    // "确定": screen 生成名字 into the list. Returns the number of rows listed.
+    // "确定": screen the source's rows into the list. Returns the number of rows listed.
     int screen();
     bool screening() const { return running_; }
     ElementOptions &elements() { return *elements_; }
+    // The list screened from now on; the window says which (标签筛选来源).
+    void setSource(const ScreeningSource &source);
+    const ScreeningSource &source() const { return source_; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -114,6 +119,8 @@ private:
     QLabel *picture_ = nullptr;
     QTimer *timer_ = nullptr;
     QWidget *okButton_ = nullptr;
+    QLabel *sourceLabel_ = nullptr;
+    ScreeningSource source_;
     bool running_ = false;
 };
 
@@ -124,10 +131,12 @@ public:
     ~SuperAuspiciousWindow() override;
 
     generation::AuspiciousConditions conditions() const;
-    // "超[吉]筛选": screen 生成名字 into the list; returns the rows listed.
+    // "超[吉]筛选": screen the source's rows into the list; returns the rows listed.
     int screen();
     bool screening() const { return running_; }
     ElementOptions &elements() { return *elements_; }
+    void setSource(const ScreeningSource &source);
+    const ScreeningSource &source() const { return source_; }
     // Opens the selection window of a "..." button (0 天格, 1 人格, 2 地格,
     // 3 外格, 4 总格, 5 三才) as a modal dialog.
     void openSelection(int which);
@@ -144,6 +153,8 @@ private:
     std::array<QLineEdit *, 6> lists_{};   // 天 人 地 外 总 三才
     QTreeWidget *list_ = nullptr;
     QLabel *counter_ = nullptr;
+    QLabel *sourceLabel_ = nullptr;
+    ScreeningSource source_;
     bool running_ = false;
 };
 

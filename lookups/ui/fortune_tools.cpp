@@ -29,6 +29,7 @@
 #include "lookups/ganzhi_relations.h"
 #include "lookups/offline_fortune.h"
 #include "lookups/services.h"
+#include "lookups/web_client.h"
 #include "naming/numerology.h"
 #include "naming/score_report.h"
 
@@ -288,20 +289,25 @@ void askHoroscope(MainWindow &w, QWidget *page, int n) {
     auto *browser = named<QTextBrowser>(page, "超文本浏览框1");
     const std::string sign = named<QLabel>(page, "标签星座英文")->text().toStdString();
     const ServiceSettings s = settingsOf(w);
-    if (!s.has(Service::Horoscope)) {
-        browser->setHtml(q("<p>" + naming::HtmlEscapeGbk(NeedsServiceText(G8("星座运程"))) + "</p>"));
-        return;
-    }
     if (sign.empty()) {
         browser->setHtml(U8("<p>请先选择生日的月和日。</p>"));
+        return;
+    }
+    // Offline, the sign's profile, said plainly to be no forecast.
+    auto paragraphs = [](const std::string &gbkText) {
+        return ReplacePairs(naming::HtmlEscapeGbk(gbkText), {{"\r\n", "<br>"}});
+    };
+    const std::string offline = "<p>" + paragraphs(withLabel(OfflineStarProfile(sign, n))) + "</p>";
+    if (!s.has(Service::Horoscope)) {
+        browser->setHtml(q(offline));
         return;
     }
     browser->setHtml(U8("<p>正在查询……</p>"));
     inBackground<OnlineResult>(
         browser, [sign, n, s] { return AskHoroscope(sign, n, s); },
-        [&w, browser](const OnlineResult &r) {
+        [&w, browser, offline, paragraphs](const OnlineResult &r) {
             if (!r.ok) {
-                browser->setHtml(q("<p>" + naming::HtmlEscapeGbk(FailureText(r.reason)) + "</p>"));
+                browser->setHtml(q("<p>" + paragraphs(FailureText(r.reason)) + "</p>" + offline));
                 return;
             }
             writePage(w, "jryc.htm", r.page);
@@ -479,18 +485,19 @@ void buildBloodPage(MainWindow &w, QWidget *p) {
     lay->addWidget(result, 1);
     QObject::connect(go, &QPushButton::clicked, p, [&w, p, result, go] {
         const ServiceSettings s = settingsOf(w);
+        const std::string a = textOf(p, "组合框血型"), b = textOf(p, "组合框血型1");
+        const std::string offline = withLabel(OfflineBloodMatch(a, b));
         if (!s.has(Service::Match)) {
-            setPlain(result, NeedsServiceText(G8("血型配对")));
+            setPlain(result, offline);
             return;
         }
-        const std::string a = textOf(p, "组合框血型"), b = textOf(p, "组合框血型1");
         go->setEnabled(false);
         setPlain(result, G8("正在查询……"));
         inBackground<OnlineResult>(
             result, [a, b, s] { return AskBlood(a, b, s); },
-            [result, go](const OnlineResult &r) {
+            [result, go, offline](const OnlineResult &r) {
                 go->setEnabled(true);
-                setPlain(result, r.ok ? r.pieces.at(0) : FailureText(r.reason));
+                setPlain(result, r.ok ? r.pieces.at(0) : FailureText(r.reason) + "\r\n\r\n" + offline);
             });
     });
 }
@@ -544,18 +551,22 @@ void buildFingerprintPage(MainWindow &w, QWidget *p) {
         }
         prefix->setText(U8("您的指纹代码为："));
         codeLabel->setText(q(c));
+        // The folk count needs exactly five letters x or o; the service takes any code.
+        const std::string rule = OfflineFingerprint(c);
+        const std::string offline =
+            rule.empty() ? G8("离线推算需要正好5个x或o的字母（斗记o，箕记x）。") : withLabel(rule);
         const ServiceSettings s = settingsOf(w);
         if (!s.has(Service::Predict)) {
-            result->setText(q(NeedsServiceText(G8("指纹预测"))));
+            result->setText(q(offline));
             return;
         }
         go->setEnabled(false);
         result->setText(U8("正在查询……"));
         inBackground<OnlineResult>(
             result, [c, s] { return AskFingerprint(c, s); },
-            [result, go](const OnlineResult &r) {
+            [result, go, offline](const OnlineResult &r) {
                 go->setEnabled(true);
-                result->setText(q(r.ok ? r.pieces.at(0) : FailureText(r.reason)));
+                result->setText(q(r.ok ? r.pieces.at(0) : FailureText(r.reason) + "\r\n\r\n" + offline));
             });
     });
 }

@@ -47,17 +47,18 @@ std::string surnameBoxText(MainWindow &w) {
     return box ? gbk::withoutBlanks(gbkOf(box->text())) : std::string();
 }
 
-naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName) {
+naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName,
+                                          const std::optional<std::string> &surname) {
     naming::ScoreReportInput in;
     in.fullName = fullName;
-    in.currentSurname = w.state().currentSurname;
-    in.profileSurname = surnameBoxText(w);
+    in.currentSurname = surname ? gbk::withoutBlanks(*surname) : w.state().currentSurname;
+    in.profileSurname = surname ? gbk::withoutBlanks(*surname) : surnameBoxText(w);
     in.surnameOriginText = w.state().surnameOriginText();
     return in;
 }
 
-ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullName,
-                         const std::string &scoreSurnameBox, QWidget *parent)
+ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullName, const std::string &surname,
+                         QWidget *parent)
     : QDialog(parent), dataDir_(std::move(dataDir)) {
     setObjectName("ScoreWindow");
     setWindowTitle(windowTitleText());
@@ -93,12 +94,11 @@ ScoreWindow::ScoreWindow(std::filesystem::path dataDir, const std::string &fullN
     connect(buttons[6], &QPushButton::clicked, this, &ScoreWindow::pageSetup);
 
     loadPage(dataDir_ / "mzpf.htm");
-    if (auto given = naming::GivenNameCharacters(fullName, scoreSurnameBox)) {
-        QPushButton *chars[] = {buttons[2], buttons[3], buttons[4]};
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (i < given->size()) chars[i]->setText(q((*given)[i]));
-            chars[i]->setVisible(i < given->size());
-        }
+    const std::vector<std::string> given = naming::GivenNameCharacters(fullName, surname);
+    QPushButton *chars[] = {buttons[2], buttons[3], buttons[4]};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i < given.size()) chars[i]->setText(q(given[i]));
+        chars[i]->setVisible(i < given.size());
     }
     resize(966, 565);
 }
@@ -132,12 +132,13 @@ void ScoreWindow::resizeEvent(QResizeEvent *e) {
 
 // ------------------------------------------------------------ score action ----
 
-bool reportName(MainWindow &w, const std::string &fullName, bool quiet) {
+bool reportName(MainWindow &w, const std::string &fullName, bool quiet, const std::optional<std::string> &surname) {
     AppState &state = w.state();
     // The quiet form (a page written for the favorites) is no pick of the user's.
     if (!quiet) state.selectedName = fullName;
     if (!state.mainDb) return false;
-    auto report = naming::NameScoreReport(scoreReportInput(w, fullName), *state.mainDb, state.dataDir());
+    const naming::ScoreReportInput input = scoreReportInput(w, fullName, surname);
+    auto report = naming::NameScoreReport(input, *state.mainDb, state.dataDir());
 
     if (auto *label = w.findChild<QLabel *>("完整名字")) label->setText(q(report.fullName));
     if (naming::SplitCharacters(report.fullName).size() < 2) {
@@ -147,11 +148,11 @@ bool reportName(MainWindow &w, const std::string &fullName, bool quiet) {
     if (!report.written) return false;
     if (quiet) return true;
 
-    auto *scoreSurname = w.findChild<QLineEdit *>("编辑框名字评分姓");
-    const std::string surnameBox = scoreSurname ? gbkOf(scoreSurname->text()) : std::string();
-    std::string shownName = report.fullName;
-    if (auto *label = w.findChild<QLabel *>("完整名字")) shownName = gbkOf(label->text());
-    ScoreWindow window(state.dataDir(), shownName, surnameBox, &w);
+    // The buttons split the name by the surname it was scored with: the score
+    // tab's, or the current surname when the name starts with it.
+    std::string splitBy = gbk::withoutBlanks(input.currentSurname);
+    if (!surname && report.fullName.compare(0, splitBy.size(), splitBy) != 0) splitBy.clear();
+    ScoreWindow window(state.dataDir(), report.fullName, splitBy, &w);
     window.exec();
     return true;
 }
@@ -170,7 +171,10 @@ void installScoreActions(MainWindow &w) {
             return;
         }
         if (w.state().mainDb) surnameOriginLookup(w.state(), *w.state().mainDb, *surname);
-        reportName(w, gbk::withoutBlanks(*surname) + gbk::withoutBlanks(*given));
+        // The name is scored with the surname shown beside it, whatever the profile holds.
+        const std::string shown = gbk::withoutBlanks(*surname);
+        reportName(w, shown + gbk::withoutBlanks(*given), false,
+                   shown.empty() ? std::nullopt : std::optional<std::string>(shown));
     });
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ui/page_print.h"
@@ -29,9 +30,10 @@ class ScoreWindow : public QDialog {
     Q_OBJECT
 public:
     // dataDir holds mzpf.htm and xsqy.htm; fullName is the reported name and
-    // scoreSurnameBox the score tab's surname box (both GBK): together they
-    // decide the captions of the character buttons.
-    ScoreWindow(std::filesystem::path dataDir, const std::string &fullName, const std::string &scoreSurnameBox,
+    // surname the surname it was scored with (both GBK): together they decide
+    // the captions of the character buttons, which carry the given name's own
+    // characters (a button without one is hidden).
+    ScoreWindow(std::filesystem::path dataDir, const std::string &fullName, const std::string &surname,
                 QWidget *parent = nullptr);
     ~ScoreWindow() override;
 
@@ -64,15 +66,18 @@ bool showGbkPage(QTextBrowser *browser, const std::filesystem::path &file);
 // when the box is missing or holds text GBK cannot.
 std::string surnameBoxText(MainWindow &w);
 // What the score report of `fullName` (GBK) is written from: the name, the
-// current surname, the surname box and the surname-origin text.
-naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName);
+// current surname, the surname box and the surname-origin text. With
+// `surname` the name is scored with that surname instead (the score tab's).
+naming::ScoreReportInput scoreReportInput(MainWindow &w, const std::string &fullName,
+                                          const std::optional<std::string> &surname = std::nullopt);
 
 // The score action for a full name (GBK): notes it as selectedName (not when
 // quiet), writes the report, captions 完整名字 and opens ScoreWindow as a modal
 // dialog (not when quiet). A name shorter than two characters writes nothing
 // and moves the focus to the score tab's surname box. True when the page was
-// written.
-bool reportName(MainWindow &w, const std::string &fullName, bool quiet = false);
+// written. `surname` as for scoreReportInput.
+bool reportName(MainWindow &w, const std::string &fullName, bool quiet = false,
+                const std::optional<std::string> &surname = std::nullopt);
 
 // The score tab's button 按钮名字评分.
 void installScoreActions(MainWindow &w);

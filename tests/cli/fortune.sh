@@ -26,12 +26,21 @@ check "zodiac offline" "True" "$("$Z" fortune zodiac 鼠 马 --json | json '"六
 # An hour alone is the full hour.
 "$Z" fortune bazi 欧阳 明月 男 2012-5-12 8 | grep -q '出生时间：2012年05月12日08时00分' || { echo "FAIL: bazi hour"; fail=1; }
 
-# No rule and no service: exit 1 and say so.
-refused 1 "$Z" fortune fingerprint xoxox
-refused 1 "$Z" fortune blood A B
-refused 1 "$Z" fortune horoscope 白羊座 0
+# Blood types, fingerprints and horoscopes answer offline by their folk rules, labelled.
+for q in "blood A B|需磨合" "blood O O|平和" "fingerprint xoxox|二斗三箕" "fingerprint OOOOO|五指皆斗" \
+         "horoscope 白羊座 0|以下是白羊座的星座概况，不是今日运程" "horoscope Pisces 5|守护星：海王星（古典为木星）"; do
+    out=$("$Z" fortune ${q%%|*}) || { echo "FAIL: fortune ${q%%|*} exit"; fail=1; }
+    case "$out" in
+        "（离线推算）"*"${q#*|}"*) ;;
+        *) echo "FAIL: fortune ${q%%|*}: [$out]"; fail=1 ;;
+    esac
+done
+check "fingerprint json" "True" "$("$Z" fortune fingerprint oxxxx --json | json 'j["offline"] and "一斗穷" in j["text"]')"
 # Bad input.
 refused 2 "$Z" fortune fingerprint xoxo
+refused 2 "$Z" fortune fingerprint xoxoa
+refused 2 "$Z" fortune blood A C
+refused 2 "$Z" fortune horoscope 白羊座 6
 refused 2 "$Z" fortune number 1391234567 --kind mobile
 refused 2 "$Z" fortune zodiac 鼠 猫
 refused 2 "$Z" fortune bazi 欧阳修 明 男 2012-05-12 08

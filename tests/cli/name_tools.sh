@@ -7,6 +7,10 @@ Z="$1"
 private_home
 
 check "先秦 poets" "佚名 True" "$("$Z" poems --dynasty 先秦 --json | json 'j["poets"][0], "屈原" in j["poets"]')"
+check "五代 and 魏晋 poets" "True True" \
+    "$("$Z" poems --dynasty 五代 --json | json '"李煜" in j["poets"]') $("$Z" poems --dynasty 魏晋 --json | json 'j["poets"] == ["曹操"]')"
+refused 1 "$Z" poems --dynasty 明
+check "no poems of 明" "本库暂无明朝代的诗词" "$("$Z" poems --dynasty 明 2>&1 >/dev/null)"
 check "titles of a poet" "True" "$("$Z" poems --poet 李白 --json | json '"静夜思" in j["titles"]')"
 check "one poem" "李白 4 床前看月光" \
     "$("$Z" poems --poet 李白 --title 静夜思 --json | json 'j["poems"][0]["poet"], len(j["poems"][0]["lines"]), j["poems"][0]["lines"][0]')"

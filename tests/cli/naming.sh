@@ -41,6 +41,12 @@ check "--seed= form" "$out" "$("$Z" names --surname 张 --length 三字 --sex �
 for seed in '' +9 ' 9' 9x; do
     refused 2 "$Z" names --surname 张 --length 三字 --sex 男 --seed "$seed"
 done
+# 豆 is on the default avoid list; fixed by the user it stands third in every row, said once on stderr.
+out=$("$Z" names --surname 张 --length 三字 --sex 男 --fixed 3:豆 --seed 1 2>"$home/err")
+rows=$(echo "$out" | grep -c .)
+[ "$rows" -gt 100 ] || { echo "FAIL: fixed 豆 listed $rows rows"; fail=1; }
+check "fixed 豆 third" "0" "$(echo "$out" | awk '{print $2}' | grep -vc '^张.豆$')"
+check "fixed 豆 said once" "限定字“豆”在避用字表中，已按您的设定照用" "$(cat "$home/err")"
 check "fixed character" "True" "$("$Z" names --surname 张 --length 四字 --sex 女 --mode star --fixed 3:玉 --seed 1 --json | json 'all(n["name"][2] == "玉" for n in j["names"])')"
 
 # The profile checks refuse with their messages.

@@ -9,6 +9,26 @@ private_home
 "$Z" --help | grep -q "workspace" || { echo "FAIL: --help does not list workspace"; fail=1; }
 "$Z" no-such-command >/dev/null 2>&1 && { echo "FAIL: unknown command exited 0"; fail=1; }
 
+# Every command answers --help and -h with its usage on stdout, exit 0.
+commands=$("$Z" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' | grep -v '^help$')
+[ "$(echo "$commands" | wc -l)" -gt 20 ] || { echo "FAIL: command list: [$commands]"; fail=1; }
+for c in $commands; do
+    for h in --help -h; do
+        out=$("$Z" $c $h 2>/dev/null) || { echo "FAIL: $c $h exit"; fail=1; }
+        case "$out" in "用法: zudora $c "*) ;; *) echo "FAIL: $c $h: [$out]"; fail=1 ;; esac
+    done
+done
+# --help wins over other, even bad, arguments.
+"$Z" names --surname 张 --bogus --help >/dev/null || { echo "FAIL: names --help after a bad option"; fail=1; }
+check "version" "zudora $(sed -n 's/^project(zudora VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" \
+    "$("$Z" --version)"
+# An unknown command names the nearest one.
+for t in "nmaes names" "fortun fortune" "zodiac-yaer zodiac-year" "poem poems"; do
+    err=$("$Z" ${t%% *} 2>&1 >/dev/null)
+    case "$err" in *"您是不是要用 “${t#* }”"*) ;; *) echo "FAIL: nearest to ${t%% *}: [$err]"; fail=1 ;; esac
+done
+"$Z" xyzzyplugh 2>&1 | grep -q "您是不是要用" && { echo "FAIL: a far name got a suggestion"; fail=1; }
+
 out=$("$Z" workspace --json)
 [ "$out" = '{"workspace":null,"files":[]}' ] || { echo "FAIL: empty workspace: $out"; fail=1; }
 

@@ -174,18 +174,66 @@ TEST(Composition, CandidateUsesTheSurnameWithoutBlanksAndSkipsRepeats) {
     EXPECT_EQ(c.record.grids, naming::FiveGridText(naming::ComputeFiveGrids(c.fullName, G("张"))));
     EXPECT_EQ(c.record.score, naming::ScoreValue(c.fullName, G("张"), *talents));
 
-    // A conflict: the bare surname is the candidate, stored once.
-    CompositionSettings bad = threeCharBoy();
-    bad.code = CompositionCode(G("二字"), true);
-    bad.fixedOn = true;
-    bad.fixedPosition = "3";
-    bad.fixedChar = G("玉");
-    Candidate first = ComposeCandidate(ctx, bad, rng);
-    Candidate again = ComposeCandidate(ctx, bad, rng);
-    EXPECT_EQ(U(first.fullName), "张");
-    EXPECT_TRUE(first.stored);
-    EXPECT_FALSE(again.isNew);
-    EXPECT_EQ(state->workDb->namesByScore().size(), 2u);
+    EXPECT_EQ(state->workDb->namesByScore().size(), 1u);
+}
+
+// Settings that leave no given part: a bare surname is never stored, and every
+// such candidate says why.
+TEST(Composition, NoGivenPartIsNeverStored) {
+    auto state = makeState("bare");
+    auto talents = naming::ThreeTalentTable::forDb(*state->mainDb);
+    CompositionContext ctx{state->currentSurname, state->producedNames, *state->workDb, *talents};
+    std::mt19937 rng(1);
+    struct Case { const char *length; const char *pos; const char *fixed; const char *message; };
+    const Case cases[] = {
+        {"二字", "3", "玉", "设置错误：取两字名时，不指定第三或第四个字是 玉"},
+        {"四字", "5", "玉", "设置错误：按当前的名字字数和限定字设置取不出名字"},
+        {"二字", "2", "", "设置错误：按当前的名字字数和限定字设置取不出名字"},
+        {"二字", "2", " ", "设置错误：按当前的名字字数和限定字设置取不出名字"},
+        {"五字", "", "", "设置错误：按当前的名字字数和限定字设置取不出名字"},   // code 0
+    };
+    for (const auto &c : cases) {
+        CompositionSettings s = threeCharBoy();
+        s.code = CompositionCode(G(c.length), true);
+        s.fixedOn = *c.pos != 0;
+        s.fixedPosition = c.pos;
+        s.fixedChar = G(c.fixed);
+        for (int round = 0; round < 2; ++round) {
+            Candidate k = ComposeCandidate(ctx, s, rng);
+            EXPECT_FALSE(k.isNew || k.stored) << c.length << c.pos;
+            EXPECT_EQ(U(k.message), c.message) << c.length << c.pos;
+        }
+    }
+    EXPECT_TRUE(state->workDb->namesByScore().empty());
+    EXPECT_TRUE(state->producedNames.empty());
+}
+
+// The avoid list governs the drawn characters only: a fixed character on it
+// is used as typed, and that is said.
+TEST(Composition, AvoidListSparesTheFixedCharacter) {
+    auto state = makeState("avoidfixed");
+    auto talents = naming::ThreeTalentTable::forDb(*state->mainDb);
+    const AvoidList avoid = AvoidList::fromText(G("豆甲"));
+    const CharacterPools pools{G("甲乙丙"), G("甲乙丙"), G("甲乙丙"), G("甲乙丙")};
+    CompositionContext ctx{state->currentSurname, state->producedNames, *state->workDb, *talents, pools};
+    ctx.avoid = &avoid;
+    CompositionSettings s = threeCharBoy();
+    s.fixedOn = true;
+    s.fixedPosition = "3";
+    s.fixedChar = G("豆");
+    std::mt19937 rng(9);
+    int stored = 0;
+    for (int i = 0; i < 60; ++i) {
+        Candidate c = ComposeCandidate(ctx, s, rng);
+        EXPECT_EQ(U(c.avoidNotice), "限定字“豆”在避用字表中，已按您的设定照用");
+        EXPECT_NE(U(c.fullName).find("豆"), std::string::npos);
+        if (U(c.fullName).find("甲") != std::string::npos) EXPECT_FALSE(c.stored);   // drawn and avoided
+        stored += c.stored;
+    }
+    EXPECT_EQ(stored, 2);   // 张乙豆 and 张丙豆
+    // A fixed character off the list: no notice.
+    s.fixedChar = G("乙");
+    EXPECT_TRUE(ComposeCandidate(ctx, s, rng).avoidNotice.empty());
 }
 
 TEST(Composition, RecordReadsTheSurnameAsASurname) {
@@ -265,8 +313,24 @@ TEST(Generation, SettingsConflictIsReportedOncePerRun) {
     std::mt19937 rng(5);
     GenerationOutcome o = RunGeneration(*state, s, rng);
     EXPECT_EQ(U(o.conflictMessage), "设置错误：取三字名时，不指定第三或第四个字是 玉");
-    ASSERT_EQ(o.names.size(), 1u);
-    EXPECT_EQ(U(o.names[0].name), "欧阳");
+    EXPECT_TRUE(o.names.empty());   // the bare surname is no name
+}
+
+// The default avoid list holds 豆; a parent who fixes 豆 still gets names,
+// every one with 豆 where it was put, and is told once.
+TEST(Generation, FixedCharacterOnTheDefaultAvoidList) {
+    auto state = makeState("fixeddou");
+    CompositionSettings s = threeCharBoy();
+    s.fixedOn = true;
+    s.fixedPosition = "3";
+    s.fixedChar = G("豆");
+    std::mt19937 rng(1);
+    const AvoidList avoid = AvoidList::defaults();
+    GenerationOutcome o = RunGeneration(*state, s, rng, {}, &avoid);
+    EXPECT_GT(o.names.size(), 200u);
+    for (const auto &r : o.names) EXPECT_EQ(U(gbk::chars(r.name).at(2)), "豆") << U(r.name);
+    EXPECT_EQ(U(o.avoidNotice), "限定字“豆”在避用字表中，已按您的设定照用");
+    EXPECT_TRUE(o.conflictMessage.empty());
 }
 
 TEST(Generation, PlansOfTheGenerateButton) {

@@ -204,6 +204,47 @@ TEST(FortuneTablesTest, OfflineMatchesNameTheirRelations) {
     EXPECT_EQ(OfflineBoyGirl("18", "01"), "");
 }
 
+// Each offline reading: its grade or count for a few inputs, its stated rule,
+// and nothing for input the rule does not cover.
+TEST(FortuneTablesTest, OfflineBloodFingerprintAndStarProfile) {
+    struct Blood { const char *a, *b, *grade; };
+    for (const Blood &c : std::initializer_list<Blood>{{"A", "A", "相投"}, {"A", "B", "需磨合"}, {"B", "A", "需磨合"},
+                                                        {"A", "O", "相合"}, {"O", "B", "相合"}, {"O", "O", "平和"},
+                                                        {"AB", "A", "平和"}, {"AB", "AB", "相投"}}) {
+        const std::string t = U(OfflineBloodMatch(c.a, c.b));
+        EXPECT_TRUE(t.starts_with(std::string("配对血型：男方") + c.a + "型，女方" + c.b + "型")) << t;
+        EXPECT_NE(t.find(std::string("配对结果：") + c.grade + " "), std::string::npos) << c.a << c.b;
+        EXPECT_NE(t.find("血型性格说配对表"), std::string::npos);
+    }
+    for (auto [a, b] : std::initializer_list<std::pair<const char *, const char *>>{{"a", "B"}, {"C", "O"}, {"", "A"}, {"ABO", "A"}})
+        EXPECT_EQ(OfflineBloodMatch(a, b), "");
+
+    struct Finger { const char *code, *count, *rhyme; };
+    for (const Finger &c : std::initializer_list<Finger>{{"xxxxx", "斗 0 个，箕 5 个", nullptr},
+                                                         {"oxxxx", "斗 1 个，箕 4 个", "一斗穷"},
+                                                         {"xoxox", "斗 2 个，箕 3 个", "二斗富"},
+                                                         {"OoXoO", "斗 4 个，箕 1 个", "三斗四斗开当铺"},
+                                                         {"ooooo", "斗 5 个，箕 0 个", nullptr}}) {
+        const std::string t = U(OfflineFingerprint(c.code));
+        EXPECT_NE(t.find(c.count), std::string::npos) << c.code << t;
+        EXPECT_EQ(t.find("本手合") != std::string::npos, c.rhyme != nullptr) << c.code;
+        if (c.rhyme) EXPECT_NE(t.find(std::string("本手合“") + c.rhyme + "”"), std::string::npos) << c.code;
+    }
+    for (const char *bad : {"xoxo", "xoxoxo", "xoxoa", "x o x", ""}) EXPECT_EQ(OfflineFingerprint(bad), "") << bad;
+
+    struct Star { const char *sign; int page; const char *lines; };
+    for (const Star &c : std::initializer_list<Star>{
+             {"白羊座", 0, "不是今日运程。\r\n\r\n白羊座（Aries）\r\n元素：火象\r\n性质：基本宫（开创）\r\n守护星：火星"},
+             {"Taurus", 5, "不是今年爱情运势。\r\n\r\n金牛座（Taurus）\r\n元素：土象\r\n性质：固定宫\r\n守护星：金星"},
+             {"双鱼座", 2, "元素：水象\r\n性质：变动宫\r\n守护星：海王星（古典为木星）"}}) {
+        const std::string t = U(OfflineStarProfile(G(c.sign), c.page));
+        EXPECT_NE(t.find(c.lines), std::string::npos) << c.sign << "\n" << t;
+        EXPECT_NE(t.find("离线无法给出"), std::string::npos);
+    }
+    EXPECT_EQ(OfflineStarProfile(G("猫座"), 0), "");
+    EXPECT_EQ(OfflineStarProfile(G("白羊座"), 6), "");
+}
+
 TEST(FortuneTablesTest, OfflineBirthChartCountsAndEscapes) {
     // The five counts in the chart's order, each under its own element; the
     // typed texts escaped.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <unistd.h>
@@ -56,7 +57,7 @@ std::string joined(const std::vector<std::string> &row) {
 TEST(PoemQuery, DynastyButtonsAndFallbacks) {
     store::PoemsDb db(mainDb());
     ASSERT_TRUE(db.hasSummaries());
-    EXPECT_EQ(DynastyButtonCaptions().size(), 14u);
+    EXPECT_EQ(DynastyButtonCaptions().size(), 15u);
     EXPECT_EQ(U(DynastyOfButton(G("1.先秦"))), "秦");
     EXPECT_EQ(U(DynastyOfButton(G("13.现当代"))), "现当代");
 
@@ -89,6 +90,61 @@ TEST(PoemQuery, DynastyButtonsAndFallbacks) {
 
     EXPECT_EQ(QueryPoems(db, "", "", "").kind, PoemQueryResult::NoArguments);
     EXPECT_EQ(U(NoArgumentsMessage()), "你没提供子程序的参数");
+}
+
+// Every dynasty button lists poets or says the collection has none of it.
+TEST(PoemQuery, EveryDynastyButtonListsPoetsOrSaysWhy) {
+    store::PoemsDb db(mainDb());
+    std::set<std::string> empty;
+    for (const std::string &caption : DynastyButtonCaptions()) {
+        auto r = QueryPoems(db, DynastyOfButton(caption), "", "");
+        if (r.names.empty()) empty.insert(U(NoPoemsOfDynastyMessage(DynastyNameOfButton(caption))));
+    }
+    EXPECT_EQ(empty, (std::set<std::string>{"本库暂无南北朝朝代的诗词", "本库暂无隋朝代的诗词", "本库暂无辽朝代的诗词",
+                                            "本库暂无金朝代的诗词", "本库暂无明朝代的诗词",
+                                            "本库暂无现当代朝代的诗词", "本库暂无不详朝代的诗词"}));
+    EXPECT_EQ(U(DynastyNameOfButton(G("1.先秦"))), "先秦");
+    EXPECT_EQ(utf8(QueryPoems(db, DynastyOfButton(G("3.魏晋")), "", "").names), std::vector<std::string>{"曹操"});
+    auto wudai = utf8(QueryPoems(db, DynastyOfButton(G("五代")), "", "").names);
+    EXPECT_NE(std::find(wudai.begin(), wudai.end(), "李煜"), wudai.end());
+}
+
+TEST(PoemTitles, ShownAsAReaderKnowsThem) {
+    auto G8 = [](std::vector<const char *> v) {
+        std::vector<std::string> out;
+        for (auto *s : v) out.push_back(G(s));
+        return out;
+    };
+    const std::map<std::string, std::string> firstLines{
+        {"水调歌头", "明月几时有"}, {"水调歌头（2）", "落日绣帘卷"}, {"西江月", "世事一场大梦"},
+        {"西江月（2）", "世事一场大梦"}, {"赠别（2）", "娉娉袅袅十三余"}};
+    auto lineOf = [&](const std::string &t) {
+        auto it = firstLines.find(U(t));
+        return it == firstLines.end() ? std::string() : G(it->second.c_str());
+    };
+    struct Case { std::vector<const char *> stored, shown; };
+    const Case cases[] = {
+        // repeats told apart by their first lines
+        {{"水调歌头", "水调歌头（2）", "静夜思"}, {"水调歌头·明月几时有", "水调歌头·落日绣帘卷", "静夜思"}},
+        // the same first line: the stored titles stay
+        {{"西江月", "西江月（2）"}, {"西江月", "西江月（2）"}},
+        // a suffix without its bare title is the poem's own; （二） is no numbering
+        {{"赠别（2）", "古风（二）"}, {"赠别（2）", "古风（二）"}},
+        // no first line to tell them apart
+        {{"无题", "无题（2）", "无题（3）"}, {"无题", "无题（2）", "无题（3）"}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(utf8(ReaderTitles(G8(c.stored), lineOf)), utf8(G8(c.shown)));
+    EXPECT_EQ(U(TitleWithoutNumber(G("水调歌头（13）"))), "水调歌头");
+    EXPECT_EQ(U(TitleWithoutNumber(G("（2）"))), "（2）");
+
+    // In the carried collection: 苏轼's 水调歌头 by its first line.
+    store::PoemsDb db(mainDb());
+    auto titles = QueryPoems(db, "", G("苏轼"), "").names;
+    auto shown = utf8(ReaderTitlesOf(db, G("苏轼"), titles));
+    ASSERT_EQ(shown.size(), titles.size());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "水调歌头·明月几时有"), shown.end());
+    for (const auto &t : shown) EXPECT_EQ(t.find("水调歌头（"), std::string::npos) << t;
 }
 
 TEST(PoemQuery, SharedTitleLaysOutThePoemOfTheChosenPoet) {

@@ -217,7 +217,7 @@ TEST(RefTextPoems, EveryPoemIsCompleteAndGbk) {
         EXPECT_TRUE(named.emplace(r[2], r[3]).second) << "poet + title twice: " << r[2] << " " << r[3];
         EXPECT_TRUE(gbkRepresentable(r[2] + r[3] + r[4])) << r[0];
     }
-    for (const char* d : {"先秦", "汉", "唐", "五代", "宋", "元", "清"}) EXPECT_GT(perDynasty[d], 0) << d;
+    for (const char* d : {"先秦", "汉", "魏晋", "唐", "五代", "宋", "元", "清"}) EXPECT_GT(perDynasty[d], 0) << d;
 }
 
 TEST(RefTextSurnames, EveryPageHasItsSections) {

@@ -143,6 +143,9 @@ TEST(ScoreReport, GivenNameButtons) {
     EXPECT_EQ(GivenNameCharacters(G("欧阳明月"), G("欧阳")), V({G("明"), G("月")}));
     EXPECT_EQ(GivenNameCharacters(G("王小明明"), G("王")), V({G("小"), G("明"), G("明")}));
     EXPECT_EQ(GivenNameCharacters(G("欧阳明月好"), G("欧阳")), V({G("明"), G("月")}));
-    EXPECT_FALSE(GivenNameCharacters(G("文艺腾"), ""));
-    EXPECT_FALSE(GivenNameCharacters(G("文艺腾"), G("司马相")));
+    // A surname of no usable length: the name's characters after its first.
+    EXPECT_EQ(GivenNameCharacters(G("文艺腾"), ""), V({G("艺"), G("腾")}));
+    EXPECT_EQ(GivenNameCharacters(G("文艺腾"), G("司马相")), V({G("艺"), G("腾")}));
+    EXPECT_EQ(GivenNameCharacters(G("欧阳 娜"), G(" 欧阳 ")), V({G("娜")}));
+    EXPECT_EQ(GivenNameCharacters(G("王"), G("王")), V());
 }

@@ -289,8 +289,8 @@ TEST(AvoidList, EveryScreeningAndGenerationHonourIt) {
     // The surname itself is never avoided.
     EXPECT_TRUE(Screener(ScreeningConditions{}, AvoidList::fromText(G("张")), G("张")).passes(row("three")));
 
-    // Generation with the fixed character avoided stores nothing; the same
-    // run without the list stores names.
+    // Generation uses the fixed character as typed though the list holds it
+    // (and says so); drawn characters on the list are never stored.
     AppState state;
     state.workspace = fs::temp_directory_path() / ("zudora-avoidgen-" + std::to_string(::getpid()));
     fs::remove_all(state.workspace);
@@ -303,12 +303,18 @@ TEST(AvoidList, EveryScreeningAndGenerationHonourIt) {
     CompositionSettings s{G("张"), CompositionCode(G("三字"), true), false, true, "3", G("伟")};
     state.roundsPerRun = 50;
     std::mt19937 rng(3);
-    EXPECT_EQ(RunGeneration(state, s, rng, {}, &avoid).stored, 0);
+    const GenerationOutcome fixed = RunGeneration(state, s, rng, {}, &avoid);
+    EXPECT_GT(fixed.stored, 0);
+    EXPECT_FALSE(fixed.avoidNotice.empty());
+    s.fixedOn = false;
+    const AvoidList everyDrawn = AvoidList::fromText(CharacterPools::standard().malePool);
+    state.producedNames.clear();
+    EXPECT_EQ(RunGeneration(state, s, rng, {}, &everyDrawn).stored, 0);
     state.producedNames.clear();
     AvoidList none;
     EXPECT_GT(RunGeneration(state, s, rng, {}, &none).stored, 0);
     // Without a list given, the workspace's list is read.
-    ASSERT_TRUE(avoid.save(state.dataDir()));
+    ASSERT_TRUE(everyDrawn.save(state.dataDir()));
     state.producedNames.clear();
     EXPECT_EQ(RunGeneration(state, s, rng).stored, 0);
     fs::remove_all(state.workspace);

@@ -181,8 +181,11 @@ private slots:
         QCOMPARE(find<QLabel>("标签星座配对结果")->text(), QString("星座配对结果：（离线推算）"));
 
         tool(3);
+        find<QComboBox>("组合框血型")->setCurrentText("A");
+        find<QComboBox>("组合框血型1")->setCurrentText("B");
         click("按钮查看血型配对");
-        QVERIFY(plain("编辑框血型配对").contains("需要联网服务"));
+        QVERIFY(plain("编辑框血型配对").startsWith("（离线推算）\n配对血型：男方A型，女方B型"));
+        QVERIFY(plain("编辑框血型配对").contains("需磨合"));
 
         tool(6);
         find<QLineEdit>("编辑框指纹代码")->setText("xoxo");
@@ -192,7 +195,11 @@ private slots:
         find<QLineEdit>("编辑框指纹代码")->setText("xoxox");
         click("按钮指纹代码测算");
         QCOMPARE(find<QLabel>("标签指纹代码")->text(), QString("xoxox"));
-        QVERIFY(find<QLabel>("标签性格解析")->text().contains("需要联网服务"));
+        QVERIFY(find<QLabel>("标签性格解析")->text().startsWith("（离线推算）"));
+        QVERIFY(find<QLabel>("标签性格解析")->text().contains("二斗三箕"));
+        find<QLineEdit>("编辑框指纹代码")->setText("xoxoxo");   // the service would take it; the folk count cannot
+        click("按钮指纹代码测算");
+        QVERIFY(find<QLabel>("标签性格解析")->text().startsWith("离线推算需要正好5个x或o的字母"));
 
         tool(4);
         find<QComboBox>("组合框生肖人士运程")->setCurrentIndex(5);
@@ -258,7 +265,9 @@ private slots:
         find<QComboBox>("组合框名字评分日")->setCurrentText("01");
         auto *browser = w->findChild<QWidget *>("page3")->findChild<QTextBrowser *>("超文本浏览框1");
         click("按钮今日运程");
-        QVERIFY(browser->toPlainText().contains("需要联网服务"));
+        QVERIFY(browser->toPlainText().startsWith("（离线推算）"));
+        QVERIFY(browser->toPlainText().contains("以下是白羊座的星座概况，不是今日运程"));
+        QVERIFY(browser->toPlainText().contains("守护星：火星"));
 
         LocalHttpServer server([](const HttpRequestSeen &) {
             return HttpReply::ok(G("<dl><dt><img src=\"/static/images/a.png\"></dt><dd>今日宜静<script>x()</script></dd></dl>"));

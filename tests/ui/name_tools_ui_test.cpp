@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/ui/qt_text.h"
 #include "app/ui/workbench.h"
 #include "base/gbk.h"
 #include "generation/english_names.h"
@@ -158,6 +160,43 @@ private slots:
         QTRY_VERIFY(guard.isNull());
         QVERIFY(w->isVisible());
         QVERIFY(state.stopFlag);
+    }
+
+    // Every dynasty button lists poets or says the collection has none; 五代
+    // has its button; a poet's titles read as a reader knows them.
+    void poetryDynastiesAndTitles() {
+        auto *win = openFrom<ui::PoetryWindow>("单选框诗词模式", "PoetryWindow");
+        QVERIFY(win);
+        auto *poets = test::child<QTreeWidget>(win, "超级列表框诗人");
+        auto *note = test::child<QLabel>(win, "标签朝代提示");
+        for (const std::string &caption : generation::DynastyButtonCaptions()) {
+            auto *b = win->findChild<QPushButton *>("按钮朝代" + ui::q(caption));
+            QVERIFY(b);
+            b->click();
+            const QString none = "本库暂无" + ui::q(generation::DynastyNameOfButton(caption)) + "朝代的诗词";
+            if (poets->topLevelItemCount() == 0) {
+                QCOMPARE(note->text(), none);
+                QVERIFY(!note->isHidden());
+                QCOMPARE(b->toolTip(), none);
+            } else {
+                QVERIFY(note->isHidden());
+                QVERIFY(b->toolTip().isEmpty());
+            }
+        }
+        win->findChild<QPushButton *>("按钮朝代五代")->click();
+        QVERIFY(poets->topLevelItemCount() > 10);
+        win->showDynasty(gbk::G("7.宋"));
+        auto hits = poets->findItems("苏轼", Qt::MatchExactly, 1);
+        QVERIFY(!hits.isEmpty());
+        poets->itemClicked(hits.front(), 1);
+        auto *titles = test::child<QTreeWidget>(win, "超级列表框诗词标题");
+        auto shown = titles->findItems("水调歌头·明月几时有", Qt::MatchExactly, 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(titles->findItems("水调歌头（", Qt::MatchStartsWith, 1).isEmpty());
+        titles->itemClicked(shown.front(), 1);
+        QCOMPARE(win->characterBoxes().front()->text(), QString("明"));
+        win->close();
+        QTest::qWait(20);
     }
 
     // Closing during generation stops the worker and destroys the window at once.

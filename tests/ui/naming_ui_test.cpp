@@ -216,6 +216,21 @@ private slots:
         find<QComboBox>("组合框设置名字个数")->setCurrentText("三字");
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith("设置错误："), qPrintable(texts[0]));
+        QCOMPARE(highList()->topLevelItemCount(), 0);   // no bare surname row
+    }
+
+    // 豆 is on the default avoid list; fixed by the user it is used all the
+    // same, in every row, and that is said once.
+    void fixedCharacterOnTheAvoidList() {
+        find<QCheckBox>("选择框自定义名字")->setChecked(true);
+        find<QComboBox>("组合框名字限定字位数")->setCurrentText("3");
+        find<QLineEdit>("编辑框限定字")->setText("豆");
+        auto texts = test::answeringMessageBoxes([&] { generateIn("单选框高分模式"); });
+        find<QCheckBox>("选择框自定义名字")->setChecked(false);
+        QCOMPARE(texts, QStringList{"限定字“豆”在避用字表中，已按您的设定照用"});
+        auto *list = highList();
+        QVERIFY(list->topLevelItemCount() > 200);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) QCOMPARE(list->topLevelItem(i)->text(1).mid(2, 1), "豆");
     }
 
     // Composition reads the fixed character from the controls at every round:
@@ -280,6 +295,23 @@ private slots:
         QVERIFY(seen.opened);
         QCOMPARE(seen.visibleCharButtons, QStringList({"小", "明"}));
         QCOMPARE(QString::fromStdString(gbk::toUtf8(state.selectedName)), QString("王小明"));
+
+        // Another surname than the profile's (王): scored with the surname shown,
+        // the buttons carrying the given name's characters.
+        struct Case { const char *surname, *given, *heaven; QStringList buttons; };
+        const Case cases[] = {
+            {"欧阳", "娜娜", "天格-> 32", {"娜", "娜"}},
+            {"李", "四", "天格-> 8", {"四"}},
+        };
+        for (const auto &c : cases) {
+            find<QLineEdit>("编辑框名字评分姓")->setText(c.surname);
+            find<QLineEdit>("编辑框名字评分名")->setText(c.given);
+            seen = watchingScoreWindow([&] { find<QPushButton>("按钮名字评分")->click(); });
+            QVERIFY(seen.opened);
+            QVERIFY2(seen.page.contains(c.heaven), qPrintable(seen.page.left(300)));
+            QCOMPARE(seen.visibleCharButtons, c.buttons);
+        }
+        find<QLineEdit>("编辑框名字评分姓")->setText("王");
     }
 
     // The surname button shows where the score tab's surname comes from; a

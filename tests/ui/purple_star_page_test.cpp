@@ -98,12 +98,24 @@ private slots:
     const QStringList boxes = zudora::test::answeringMessageBoxes([&] { shown = page.buildChart(); });
     QVERIFY(!shown);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(text->toPlainText(), before);
-    // 2049 and 2050 are listed but lie beyond the calendar.
+    // The chart shown is marked as the previous one, not taken for the new date.
+    const QString marked = QStringLiteral("※ 所选日期不能排盘，下面仍是上一次的命盘（2013年1月1日0时，男命）\n") + before;
+    QCOMPARE(text->toPlainText(), marked);
+    // 2049 and 2050 are listed but lie beyond the calendar; the mark is not repeated.
     child<QComboBox>(page, "组合框紫微斗数排盘1")->setCurrentText("2050");
     child<QComboBox>(page, "组合框紫微斗数排盘3")->setCurrentText("1");
     QCOMPARE(zudora::test::answeringMessageBoxes([&] { shown = page.buildChart(); }).size(), 1);
     QVERIFY(!shown);
+    QCOMPARE(text->toPlainText(), marked);
+    // A good date again: the new chart, unmarked.
+    child<QComboBox>(page, "组合框紫微斗数排盘1")->setCurrentText("2012");
+    QVERIFY(page.buildChart());
+    QVERIFY(!text->toPlainText().startsWith(QStringLiteral("※")));
+    // Refused before any chart: nothing to mark.
+    PurpleStarPage fresh;
+    child<QComboBox>(fresh, "组合框紫微斗数排盘1")->setCurrentText("2050");
+    QCOMPARE(zudora::test::answeringMessageBoxes([&] { shown = fresh.buildChart(); }).size(), 1);
+    QVERIFY(child<QPlainTextEdit>(fresh, "编辑框紫微斗数排盘")->toPlainText().isEmpty());
   }
 };
 

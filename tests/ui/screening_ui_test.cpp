@@ -21,6 +21,7 @@
 #include "calendar/birth_chart.h"
 #include "calendar/ui/birth_chart_window.h"
 #include "generation/avoid_list.h"
+#include "generation/combination.h"
 #include "generation/screening.h"
 #include "generation/ui/screening_tools.h"
 #include "generation/ui/screening_windows.h"
@@ -300,6 +301,61 @@ private slots:
         find<QLineEdit>("编辑框姓氏")->setText("王");
     }
 
+    // Opened from the combination page, both windows screen that page's list
+    // (not the last generation run); an empty list is said to be empty.
+    void screeningsFromTheCombinationPage() {
+        w->showPage(6);
+        find<QLineEdit>("编辑框组合模式字")->setText("李明杰");
+        find<QLineEdit>("编辑框姓氏")->setText("张");
+        find<QPushButton>("按钮组合模式生成")->click();
+        QTRY_VERIFY(!tools()->combinationFiller()->running());
+        auto *combination = find<QTreeWidget>("超级列表框组合模式");
+        const QStringList pairs = names(combination);
+        QCOMPARE(pairs.size(), 9);
+        // The core's answer over the combination rows.
+        std::vector<store::NameRecord> rows;
+        auto talents = naming::ThreeTalentTable::forDb(*state.mainDb);
+        for (const QString &n : pairs) rows.push_back(generation::AttributeRecord(ui::gs(n), gbk::G("张"), *talents));
+        auto coreOver = [&](const auto &conditions) {
+            generation::Screener s(conditions, generation::AvoidList::load(state.dataDir()), gbk::G("张"));
+            QStringList out;
+            for (const auto &r : rows)
+                if (s.passes(r)) out << ui::q(r.name);
+            return out;
+        };
+
+        find<QPushButton>("按钮超级筛选")->click();
+        auto *screening = openWindow<ui::SuperScreeningWindow>("SuperScreeningWindow", true);
+        QVERIFY(screening);
+        QCOMPARE(test::child<QLabel>(screening, "标签筛选来源")->text(), QString("筛选对象：组合模式列表（共 9 个名字）"));
+        test::child<QPushButton>(screening, "超级按钮生成")->click();
+        QCOMPARE(names(test::child<QTreeWidget>(screening, "超级列表框超级生成")), pairs);
+
+        find<QPushButton>("按钮超吉筛选")->click();
+        auto *auspicious = openWindow<ui::SuperAuspiciousWindow>("SuperAuspiciousWindow", true);
+        QVERIFY(auspicious);
+        test::child<QPushButton>(auspicious, "按钮超吉生成")->click();
+        QCOMPARE(names(test::child<QTreeWidget>(auspicious, "超级列表框超吉生成")),
+                 coreOver(generation::AuspiciousConditions{}));
+
+        // Nothing on the page yet: nothing listed, and the window says why.
+        combination->clear();
+        QCOMPARE(screening->screen(), 0);
+        QCOMPARE(test::child<QLabel>(screening, "标签筛选来源")->text(),
+                 QString("组合模式列表里还没有名字：请先在组合模式页输入自选字并生成名字。"));
+        QCOMPARE(auspicious->screen(), 0);
+        QVERIFY(test::child<QLabel>(auspicious, "标签筛选来源")->text().startsWith("组合模式列表里还没有名字"));
+
+        // From the high-score page again: the last run, which is not empty.
+        find<QPushButton>("超级筛选_高分")->click();
+        QCOMPARE(screening->screen(), int(state.workDb->namesByScore().size()));
+        QCOMPARE(ui::ScreeningSource{}.describe(0), QString("还没有生成的名字：请先生成名字，再来筛选。"));
+        screening->close();
+        auspicious->close();
+        QTest::qWait(20);
+        find<QLineEdit>("编辑框姓氏")->setText("王");
+    }
+
     void attributeViewFillsAndStops() {
         generate("单选框经典模式");
         const int classic = find<QListWidget>("超级列表框经典模式")->count();
@@ -438,6 +494,32 @@ private slots:
         QCOMPARE(names(list), expected);
         box->setChecked(false);
         win->close();
+        QTest::qWait(20);
+    }
+
+    // 豆 is on the default avoid list; a run with 豆 fixed keeps it, and the
+    // screenings do not then drop those names for it.
+    void fixedCharacterSurvivesTheScreenings() {
+        find<QCheckBox>("选择框自定义名字")->setChecked(true);
+        find<QComboBox>("组合框名字限定字位数")->setCurrentText("3");
+        find<QLineEdit>("编辑框限定字")->setText("豆");
+        test::answeringMessageBoxes([&] { generate("单选框高分模式"); });
+        const int run = int(state.workDb->namesByScore().size());
+        QVERIFY(run > 100);
+        auto *screening = tools()->openSuperScreening();
+        QCOMPARE(screening->screen(), run);
+        screening->close();
+        auto *auspicious = tools()->openSuperAuspicious();
+        auspicious->screen();
+        // The drawn characters hold nothing avoided, so only the fixed 豆 could have been dropped.
+        generation::Screener unavoided(generation::AuspiciousConditions{}, {}, state.currentSurname);
+        QStringList expected;
+        for (const auto &r : state.workDb->namesByScore())
+            if (unavoided.passes(r)) expected << ui::q(r.name);
+        QCOMPARE(names(test::child<QTreeWidget>(auspicious, "超级列表框超吉生成")), expected);
+        auspicious->close();
+        find<QCheckBox>("选择框自定义名字")->setChecked(false);
+        QTest::qWait(20);
     }
 };
 

@@ -77,7 +77,7 @@ def collect():
     for p in load('chuci/chuci.json'):
         add('汉' if p['author'] in CHUCI_HAN else '先秦', p['author'], p['title'], p['content'])
     for p in load('caocaoshiji/caocao.json'):
-        add('汉', '曹操', p['title'], p['paragraphs'])
+        add('魏晋', '曹操', p['title'], p['paragraphs'])
     for f in numbered('quantangshi/poet.tang.*.json'):
         with open(f, encoding='utf-8') as fh:
             for p in json.load(fh):
