@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
+#include <QEvent>
 #include <QTimer>
 
 #include "app/ui/skin_window.h"
@@ -9,6 +10,28 @@
 
 #include "app/ui/window_picture.h"
 #include "app/ui/workbench.h"
+
+namespace {
+// Quits the application at the first paint of the window it watches once
+// the workspace is ready (start-up runs just after the window shows).
+class QuitOnFirstPaint : public QObject {
+public:
+    void ready(QWidget *w) {
+        ready_ = true;
+        w->update();
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint && ready_ && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool ready_ = false, done_ = false;
+};
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -19,16 +42,26 @@ int main(int argc, char **argv) {
     QCommandLineOption shot("screenshot", "Save a PNG picture of the main window to FILE and quit.", "FILE");
     QCommandLineOption page("page", "Page to show first (0-9).", "N", "0");
     QCommandLineOption skin("skin", "Start with skin N (0 the start skin, 1-12).", "N", "0");
-    cmd.addOptions({reset, shot, page, skin});
+    QCommandLineOption painted("quit-after-first-paint", "Quit once the main window has painted (to time a start).");
+    QCommandLineOption check("check-database",
+                             "Check every page of the main database at this start, besides its reference tables.");
+    cmd.addOptions({reset, shot, page, skin, check, painted});
     cmd.process(app);
 
     zudora::AppState state;
     auto options = zudora::WorkspaceOptions::defaults();
     options.reset = cmd.isSet(reset);
+    options.fullDatabaseCheck = cmd.isSet(check);
     // The workbench attaches the chosen skin as it is made (a skin that cannot
     // be read leaves the start skin).
     if (cmd.isSet(skin)) zudora::ui::setStartSkin(cmd.value(skin).toInt());
     auto window = zudora::ui::createWorkbench(state, options);
+    QuitOnFirstPaint quitter;
+    if (cmd.isSet(painted)) {
+        window->installEventFilter(&quitter);
+        QObject::connect(window.get(), &zudora::ui::MainWindow::workspaceReady, &quitter,
+                         [&quitter, w = window.get()] { quitter.ready(w); });
+    }
     window->show();
     window->showPage(cmd.value(page).toInt());
     int status = 0;
