@@ -20,6 +20,10 @@ struct AppState {
     bool primaryBase = true;
     // What went wrong while preparing the workspace files (UTF-8), "" when nothing.
     std::string preparationProblem;
+    // Where the carried image and its digests lie (set with the workspace), and
+    // whether the start checks every page of the main database besides them.
+    std::filesystem::path carriedDir;
+    bool fullDatabaseCheck = false;
 
     std::string currentSurname;
     int roundsPerRun = 400;

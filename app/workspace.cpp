@@ -8,10 +8,12 @@
 
 #include "base/gbk.h"
 #include "base/atomic_file.h"
+#include "base/digest.h"
 #include "base/packed_bytes.h"
 #include "base/paths.h"
 #include "favorites/favorites.h"
 #include "store/favorites_db.h"
+#include "store/reference_digest.h"
 #include "store/schema.h"
 #include "store/sqlite.h"
 #include "store/workspace_checks.h"
@@ -185,9 +187,14 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
     }
     // An empty file (left by an earlier version on a full disk) counts as absent.
     auto absent = [&](const fs::path &f) { return !fs::exists(f, ec) || fs::file_size(f, ec) == 0; };
+    state.carriedDir = opt.carriedDir;
+    state.fullDatabaseCheck = opt.fullDatabaseCheck;
     if (absent(state.mainDbPath())) {
         std::string err;
-        if (!unpackFile(opt.carriedDir / "data.pak", state.mainDbPath(), &err, true))
+        // No disk sync: the file holds nothing of the user's yet, the digest
+        // check at every start finds a copy a crash left incomplete, and the
+        // first favorite's write (SQLite syncs it) makes the whole file durable.
+        if (!unpackFile(opt.carriedDir / "data.pak", state.mainDbPath(), &err, false))
             problem = "无法写出主数据库：" + err;
     }
     const fs::path article = state.dataDir() / "姓氏起源.htm";
@@ -220,8 +227,17 @@ StartupResult openDatabases(AppState &state) {
         return r;
     }
     state.mainDb = store::MainDb::open(state.mainDbPath(), &error);
-    // A quick check of every page catches damage the open does not see.
-    if (state.mainDb && !store::pagesAreSound(state.mainDb->connection(), &error)) state.mainDb.reset();
+    // The reference tables against the digests carried with the image: a
+    // changed row shows there, where a page check sees nothing. Reading the
+    // three tables costs a fraction of a check of every page, which runs only
+    // when asked for, when no digests are carried, or to say more about a
+    // table that differs.
+    if (state.mainDb) {
+        const std::vector<std::string> all(std::begin(store::kReferenceTables), std::end(store::kReferenceTables));
+        const bool full = state.fullDatabaseCheck || !fs::exists(state.carriedDir / "data.digest", ec);
+        error = checkMainDatabase(*state.mainDb, state.carriedDir, all, full);
+        if (!error.empty()) state.mainDb.reset();
+    }
     if (!state.mainDb) {
         r.message = "无法打开主数据库 " + state.mainDbPath().string() + "（" + error +
                     "）。文件可能已损坏：请删除该文件后重新启动，或以 --reset-workspace 启动以重建工作区。";
@@ -240,6 +256,23 @@ StartupResult openDatabases(AppState &state) {
     state.roundsPerRun = 400;
     r.message = state.preparationProblem;   // e.g. where kept favorite pages lie
     return r;
+}
+
+std::string checkMainDatabase(store::MainDb &db, const fs::path &carriedDir, const std::vector<std::string> &tables,
+                              bool full) {
+    std::string problem;
+    const auto carried = store::CarriedDigests::read(carriedDir / "data.digest");
+    if (carried) {
+        const std::string t = store::firstDifferingTable(db.connection(), *carried, tables);
+        if (!t.empty()) {
+            problem = "表 " + t + " 与随程序提供的数据不符";
+            full = true;
+        }
+    }
+    std::string pages;
+    if (full && !store::pagesAreSound(db.connection(), &pages))
+        problem += (problem.empty() ? "" : "；") + pages;
+    return problem;
 }
 
 std::string surnameOriginLookup(AppState &state, store::MainDb &db, const std::string &surname) {
@@ -275,38 +308,68 @@ std::string workspaceResetWarning(const WorkspaceOptions &opt) {
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;
+    const std::vector<std::string> score(std::begin(store::kScoreTables), std::end(store::kScoreTables));
     if (const fs::path w = existingWorkspace(opt); !w.empty() && fs::exists(w / "data" / "data.dll", ec))
-        if (auto db = store::MainDb::open(w / "data" / "data.dll")) return db;
+        if (auto db = store::MainDb::open(w / "data" / "data.dll")) {
+            // Scores read N81 and SC: a changed row there would change every score.
+            const std::string why = checkMainDatabase(*db, opt.carriedDir, score, false);
+            if (why.empty()) return db;
+            if (error)
+                *error = "主数据库 " + (w / "data" / "data.dll").string() + " 已损坏（" + why +
+                         "）：请删除该文件后重新启动工作台，或以 --reset-workspace 启动以重建工作区。";
+            return nullptr;
+        }
     // No workspace yet: a private copy of the carried image, made once per version.
     const fs::path dir = toolCacheDir(error);
     if (dir.empty()) return nullptr;
+    const fs::path copy = dir / "data.dll";
     const fs::path image = opt.carriedDir / "data.pak";
-    // The copy is named after the image's size and time, so a changed image of
-    // the same unpacked size (a corrected poem) is never answered from an old
-    // copy. The container's header tells the unpacked size: inflate the image
-    // only when the private copy differs from it. Several tools may start at
-    // once: each inflates into its own temporary file and renames it into
-    // place, so none ever opens a half-written copy. The copy is scratch: no
-    // disk sync.
-    const auto stamp = fs::last_write_time(image, ec).time_since_epoch().count();
-    const fs::path copy =
-        dir / ("data-" + std::to_string(fs::file_size(image, ec)) + "-" + std::to_string(stamp) + ".dll");
-    char header[8] = {};
-    std::ifstream(image, std::ios::binary).read(header, sizeof header);
-    const std::uintmax_t size = packedSize(std::string_view(header, sizeof header));
-    if (!fs::is_regular_file(fs::symlink_status(copy, ec)) || fs::file_size(copy, ec) != size) {
+    // The copy is known by the digest of the image it was made from, kept
+    // beside it: a new image, even one of the same size, is inflated again.
+    // Several tools may start at once: each inflates into its own temporary
+    // file and renames it into place, so none ever opens a half-written copy.
+    // The copy is scratch: no disk sync. Without carried digests (an install
+    // made before them) the unpacked size the image announces decides.
+    const auto carried = store::CarriedDigests::read(opt.carriedDir / "data.digest");
+    const fs::path stampFile = dir / "data.dll.digest";
+    const std::string stamp = carried ? digestHex(carried->image) + "\n" : std::string();
+    bool current = fs::is_regular_file(fs::symlink_status(copy, ec));
+    if (current && carried) {
+        current = fs::is_regular_file(fs::symlink_status(stampFile, ec)) && readAll(stampFile) == stamp;
+    } else if (current) {
+        char header[8] = {};
+        std::ifstream(image, std::ios::binary).read(header, sizeof header);
+        current = fs::file_size(copy, ec) == packedSize(std::string_view(header, sizeof header));
+    }
+    if (!current) {
         std::string why;
+        fs::remove(stampFile, ec);
         if (!unpackFile(image, copy, &why, false)) {
             if (error) *error = why;
             return nullptr;
         }
-        // Copies of earlier images go (a tool still reading one keeps its open file).
-        for (const auto &e : fs::directory_iterator(dir, ec)) {
-            const std::string name = e.path().filename().string();
-            if (e.path() != copy && name.starts_with("data") && name.ends_with(".dll")) fs::remove(e.path(), ec);
+        if (carried) writeFileAtomically(stampFile, stamp, nullptr, false);
+    }
+    auto db = store::MainDb::open(copy, error);
+    if (db && carried) {
+        if (std::string why = checkMainDatabase(*db, opt.carriedDir, score, false); !why.empty()) {
+            // A damaged private copy is scratch: made again once from the image.
+            db.reset();
+            fs::remove(stampFile, ec);
+            std::string unpackWhy;
+            if (!unpackFile(image, copy, &unpackWhy, false)) {
+                if (error) *error = unpackWhy;
+                return nullptr;
+            }
+            writeFileAtomically(stampFile, stamp, nullptr, false);
+            db = store::MainDb::open(copy, error);
+            if (db && !(why = checkMainDatabase(*db, opt.carriedDir, score, false)).empty()) {
+                if (error) *error = why;
+                db.reset();
+            }
         }
     }
-    return store::MainDb::open(copy, error);
+    return db;
 }
 
 } // namespace zudora

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "base/paths.h"   // toolCacheDir()
@@ -16,6 +17,7 @@ struct WorkspaceOptions {
     std::filesystem::path programDir;    // holds the run.ini reset marker
     std::filesystem::path carriedDir;    // data.pak and 姓氏起源.htm as the build staged them
     bool reset = false;                  // --reset-workspace
+    bool fullDatabaseCheck = false;      // --check-database: every page of data.dll at this start
     // The command-line tools make a workspace as the workbench would but
     // leave its reset marker (run.ini) for the workbench to act on.
     bool ignoreResetMarker = false;
@@ -59,9 +61,18 @@ struct StartupResult {
 std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt);
 
 // Steps after the profile is loaded: open data.dll (stop on failure or when
-// its pages are damaged), replace temp.dll with an empty work database, open
-// it and check that it can be written (stop when not), set roundsPerRun.
+// its reference tables differ from the digests carried with the image, or,
+// when there are none or state.fullDatabaseCheck asks, when any page is
+// damaged), replace temp.dll with an empty work database, open it and check
+// that it can be written (stop when not), set roundsPerRun.
 StartupResult openDatabases(AppState &state);
+
+// Checks an open main database against the digests carried in `carriedDir`
+// (data.digest): the tables named (none without carried digests), and every
+// page as well when `full` or when a table differs. "" when sound, else what
+// is wrong (UTF-8).
+std::string checkMainDatabase(store::MainDb &db, const std::filesystem::path &carriedDir,
+                              const std::vector<std::string> &tables, bool full);
 
 // Reads the origin of a surname (spaces removed) through `db`, publishes it in
 // state.surnameOriginText() if no later lookup has started, and returns it.

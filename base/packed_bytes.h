@@ -1,6 +1,9 @@
 // The compressed byte container used for the main database image and for the
 // surname-origin texts: int32 magic 0x033E0F0D, int32 unpacked size (both
-// little-endian), then one zlib stream.
+// little-endian), then one zlib stream, or several one after another that
+// together inflate to the announced size (the main image is written in pieces
+// of kPackedPiece bytes, each its own stream, so that it can be inflated piece
+// by piece by a whole-buffer inflater).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,7 @@ namespace zudora {
 
 inline constexpr unsigned kPackedMagic = 0x033E0F0D;
 inline constexpr std::size_t kPackedHeaderSize = 8;
+inline constexpr std::size_t kPackedPiece = 1u << 20;
 
 // The 8-byte header a container starts with: the magic, then `unpackedSize`,
 // both little-endian. The zlib stream follows it; packBytes writes both, a
@@ -29,7 +33,7 @@ std::string unpackBytes(std::string_view packed);
 std::uint32_t packedSize(std::string_view header);
 
 // Inflates the container in file `image` into file `target` as a stream
-// (a few hundred KB of buffers whatever the sizes), through a temporary file
+// (a few MB of buffers whatever the sizes), through a temporary file
 // renamed into place only when the whole announced size arrived: an
 // interrupted or failed run leaves no partial target. On failure `error`
 // (UTF-8) names what failed: the image missing or damaged, or the write and

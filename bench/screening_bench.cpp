@@ -13,6 +13,7 @@
 #include "generation/screening.h"
 #include "naming/numerology.h"
 #include "store/schema.h"
+#include "store/sqlite.h"
 
 using namespace zudora;
 using namespace zudora::generation;
@@ -60,9 +61,13 @@ ScreeningConditions everything() {
     return c;
 }
 
+// Range 1: every condition; range 0: the same without the sound check
+// ("排除不雅谐音"), its floor.
 void BM_SuperScreening100k(benchmark::State &st) {
     const auto &r = rows();
-    const Screener s(everything(), AvoidList::defaults(), G("张"));
+    ScreeningConditions c = everything();
+    c.excludeIndecent = st.range(0) != 0;
+    const Screener s(c, AvoidList::defaults(), G("张"));
     std::size_t passed = 0;
     for (auto _ : st) {
         passed = 0;
@@ -72,7 +77,7 @@ void BM_SuperScreening100k(benchmark::State &st) {
     st.counters["passed"] = double(passed);
     st.SetItemsProcessed(int64_t(st.iterations() * r.size()));
 }
-BENCHMARK(BM_SuperScreening100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuperScreening100k)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SuperAuspicious100k(benchmark::State &st) {
     const auto &r = rows();
@@ -113,6 +118,41 @@ void BM_ReadAndScreen100k(benchmark::State &st) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ReadAndScreen100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading 生成名字 back lowest score first, 10,000 to 1,000,000 rows (the
+// 100,000 sample rows repeated): the cost per row should not grow with the
+// table. Range 1 is the read-back of the program; range 0 SQLite's own
+// ORDER BY 评分 over the same table, for comparison.
+void BM_SortedReadBack(benchmark::State &st) {
+    const fs::path dir = fs::temp_directory_path() / ("zudora-readback-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    store::createDatabase(dir / "temp.dll", store::kWorkSchema);
+    auto work = store::WorkDb::open(dir / "temp.dll");
+    const auto n = static_cast<std::size_t>(st.range(0));
+    work->begin();
+    for (std::size_t i = 0; i < n; ++i) work->insertName(rows()[i % rows().size()]);
+    work->commit();
+    for (auto _ : st) {
+        if (st.range(1)) {
+            benchmark::DoNotOptimize(work->namesByScore());
+        } else {
+            std::vector<store::NameRecord> out;
+            auto q = work->connection().prepare("SELECT * FROM 生成名字 ORDER BY 评分");
+            while (q.next())
+                out.push_back({q.integer("ID"), G(q.text("名字").c_str()), G(q.text("汉字拼音").c_str()),
+                               G(q.text("汉字五行").c_str()), G(q.text("汉字笔画").c_str()), G(q.text("康熙笔画").c_str()),
+                               G(q.text("五格").c_str()), static_cast<int>(q.integer("评分"))});
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * n));
+    work.reset();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SortedReadBack)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

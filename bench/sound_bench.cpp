@@ -46,10 +46,35 @@ void BM_ScreenRun400(benchmark::State &st) {
 }
 BENCHMARK(BM_ScreenRun400)->Unit(benchmark::kMillisecond);
 
+// The full analysis behind the screening's test, for comparison with the short way above.
+void BM_ScreenRun400ByFullAnalysis(benchmark::State &st) {
+    const auto names = sampleNames(400);
+    naming::Lexicon::standard();
+    naming::CharTables::standard();
+    for (auto _ : st)
+        for (const auto &[name, surname] : names)
+            benchmark::DoNotOptimize(naming::AnalyseSound(name, surname).hasUnfortunate());
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations()) * 400);
+}
+BENCHMARK(BM_ScreenRun400ByFullAnalysis)->Unit(benchmark::kMillisecond);
+
 void BM_LoadLexicon(benchmark::State &st) {
     for (auto _ : st) benchmark::DoNotOptimize(naming::Lexicon::loadFromDir(programDataDir()));
 }
 BENCHMARK(BM_LoadLexicon)->Unit(benchmark::kMillisecond);
+
+// Opening the mapped index and looking up one name's runs, as `zudora sound` does.
+void BM_OpenIndexAndFind(benchmark::State &st) {
+    const auto file = programDataDir() / "lexicon.bin";
+    if (!naming::Lexicon::openIndex(file)) st.SkipWithError("no lexicon.bin: build the data first");
+    for (auto _ : st) {
+        auto lex = naming::Lexicon::openIndex(file);
+        benchmark::DoNotOptimize(lex->find("du zi teng"));
+        benchmark::DoNotOptimize(lex->find("du zi"));
+        benchmark::DoNotOptimize(lex->find("zi teng"));
+    }
+}
+BENCHMARK(BM_OpenIndexAndFind)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

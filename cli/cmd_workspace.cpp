@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "app/workspace.h"
+#include "store/catalogue.h"
+#include "store/reference_digest.h"
 #include "cli/command.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +26,26 @@ int run(const cli::Args &args) {
     std::error_code ec;
     const fs::path ws = existingWorkspace(opt);
     bool json = cli::hasFlag(args, "--json");
+    if (cli::hasFlag(args, "--check")) {
+        // Every page of the workspace's main database, and its reference tables
+        // against the digests carried with the image.
+        const fs::path file = ws / "data" / "data.dll";
+        if (ws.empty() || !fs::exists(file, ec)) {
+            std::fprintf(stderr, "还没有工作区的主数据库可检查\n");
+            return 1;
+        }
+        std::string why;
+        auto db = store::MainDb::open(file, &why);
+        const std::vector<std::string> all(std::begin(store::kReferenceTables), std::end(store::kReferenceTables));
+        if (db) why = checkMainDatabase(*db, opt.carriedDir, all, true);
+        if (!why.empty()) {
+            std::fprintf(stderr, "主数据库 %s 已损坏（%s）：请删除该文件后重新启动工作台，或以 --reset-workspace 启动以重建工作区。\n",
+                         file.c_str(), why.c_str());
+            return 1;
+        }
+        std::printf("主数据库 %s 完好\n", file.c_str());
+        return 0;
+    }
     if (ws.empty()) {
         if (json)
             std::printf("{\"workspace\":null,\"files\":[]}\n");
@@ -48,7 +70,7 @@ int run(const cli::Args &args) {
     return 0;
 }
 
-cli::Command reg{"workspace", "[--json] [--reset-workspace]  显示工作区位置与文件", run,
-                 {.flags = {"--json", "--reset-workspace"}, .withValue = {}}};
+cli::Command reg{"workspace", "[--json] [--reset-workspace] [--check]  显示工作区位置与文件；--check 检查主数据库", run,
+                 {.flags = {"--json", "--reset-workspace", "--check"}, .withValue = {}}};
 
 } // namespace

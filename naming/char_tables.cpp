@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -250,14 +251,45 @@ std::shared_ptr<const CharTables> CharTables::loadFromDir(const std::filesystem:
     return build(src);
 }
 
+std::shared_ptr<const CharTables> CharTables::loadStandard(const std::filesystem::path &dir, std::string *notice) {
+    const std::filesystem::path snapshot = dir / "chars.bin";
+    SnapshotState state = SnapshotState::Missing;
+    if (auto t = loadSnapshot(snapshot, &state)) return t;
+    auto t = loadFromDir(dir);
+    if (state == SnapshotState::Missing || t->strokeEntries() == 0) return t;
+    // The next process should not pay for the same fault: put a sound snapshot
+    // back when the folder lets us (an installed program's folder usually does not).
+    const bool rewritten = t->writeSnapshot(snapshot, dir);
+    if (state == SnapshotState::Damaged && notice)
+        *notice = "字符表快照 " + snapshot.string() + " 已损坏，" +
+                  (rewritten ? "已从数据文件重建。" : "本次改从数据文件读取（无法重写该文件）。");
+    return t;
+}
+
 const CharTables &CharTables::standard() {
     static std::once_flag once;
     static std::shared_ptr<const CharTables> tables;
     std::call_once(once, [] {
-        tables = loadSnapshot(programDataDir() / "chars.bin");
-        if (!tables) tables = loadFromDir(programDataDir());
+        std::string notice;
+        tables = loadStandard(programDataDir(), &notice);
+        if (!notice.empty()) std::fprintf(stderr, "%s\n", notice.c_str());
     });
     return *tables;
+}
+
+bool CharTables::consistent() const {
+    auto sized = [](const auto &v) { return v.size() == kCodes; };
+    auto indexesInto = [](const std::vector<std::int32_t> &idx, std::size_t n) {
+        return std::all_of(idx.begin(), idx.end(), [n](std::int32_t i) { return i >= -1 && (i < 0 || static_cast<std::size_t>(i) < n); });
+    };
+    auto isElement = [](auto e) { return static_cast<unsigned>(e) <= static_cast<unsigned>(FiveElement::Earth); };
+    return sized(element_) && sized(kangxi_) && sized(strokes_) && sized(reading_) && sized(traditional_) &&
+           sized(fallback_) && sized(allReadings_) && indexesInto(reading_, readings_.size()) &&
+           indexesInto(fallback_, fallbackReadings_.size()) && indexesInto(allReadings_, allReadingTexts_.size()) &&
+           std::all_of(element_.begin(), element_.end(), isElement) &&
+           std::all_of(elementLists_.begin(), elementLists_.end(), [&](const auto &e) { return isElement(e.first); }) &&
+           std::is_sorted(surnameReadings_.begin(), surnameReadings_.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 // ---- lookups ----
@@ -325,14 +357,17 @@ std::optional<std::string> CharTables::reading(std::string_view ch) const {
     if (ch.size() < 2 || byteAt(ch, 0) < 0x80) return std::nullopt;
     int code = unitCode(ch);
     if (code < 0) return readingByScan(ch);
-    if (reading_[code] < 0) return std::nullopt;
-    return readings_[reading_[code]];
+    const std::int32_t i = reading_[code];
+    if (i < 0 || static_cast<std::size_t>(i) >= readings_.size()) return std::nullopt;
+    return readings_[static_cast<std::size_t>(i)];
 }
 
 std::string CharTables::fallbackReading(std::string_view ch) const {
     int code = unitCode(ch);
-    if (code < 0x8000 || fallback_[code] < 0) return {};
-    return fallbackReadings_[fallback_[code]];
+    if (code < 0x8000) return {};
+    const std::int32_t i = fallback_[code];
+    if (i < 0 || static_cast<std::size_t>(i) >= fallbackReadings_.size()) return {};
+    return fallbackReadings_[static_cast<std::size_t>(i)];
 }
 
 std::string CharTables::traditionalOf(std::string_view text) const {
@@ -403,8 +438,10 @@ std::optional<std::vector<std::string>> CharTables::surnameReading(std::string_v
 std::vector<std::string> CharTables::allReadings(std::string_view ch) const {
     std::vector<std::string> out;
     int code = unitCode(ch);
-    if (code < 0x8000 || allReadings_[code] < 0) return out;
-    std::string_view rest = allReadingTexts_[allReadings_[code]];
+    if (code < 0x8000) return out;
+    const std::int32_t i = allReadings_[code];
+    if (i < 0 || static_cast<std::size_t>(i) >= allReadingTexts_.size()) return out;
+    std::string_view rest = allReadingTexts_[static_cast<std::size_t>(i)];
     while (!rest.empty()) {
         std::size_t c = rest.find(',');
         if (c != 0) out.emplace_back(rest.substr(0, c));

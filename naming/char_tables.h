@@ -61,16 +61,33 @@ public:
     static std::shared_ptr<const CharTables> loadFromDir(const std::filesystem::path &dir);
     // The shipped tables under programDataDir(), loaded once on first use:
     // from the snapshot chars.bin when it is there and current, else from
-    // the data files.
+    // the data files (see loadStandard).
     static const CharTables &standard();
+    // What standard() does with a data folder: the snapshot `dir`/chars.bin when it
+    // passes its checks, else the data files. A damaged or outdated snapshot is
+    // rewritten from them when the folder can be written; `notice` (UTF-8) then
+    // says what was wrong with a damaged one and what was done, once, for the
+    // caller to show. Empty when nothing needed saying.
+    static std::shared_ptr<const CharTables> loadStandard(const std::filesystem::path &dir, std::string *notice);
 
     // The built tables as one uncompressed file that loads without inflating
     // or parsing (the build writes data/chars.bin from the staged files).
-    // The file records the size and time of the data files under `sourceDir`
-    // that loadFromDir reads; loadSnapshot gives nullptr for a missing,
-    // damaged or outdated snapshot (one of those files changed since).
+    // A header carries a digest of the whole content and the data files under
+    // `sourceDir` that loadFromDir reads, each with its size, time and a digest
+    // of its contents. loadSnapshot gives nullptr for a missing, damaged
+    // (a digest, a bound or an index that does not hold) or outdated snapshot
+    // (a data file whose size or contents changed since; a file whose time alone
+    // changed, as an install that does not keep times leaves it, still matches).
+    enum class SnapshotState { Loaded, Missing, Damaged, Outdated };
     bool writeSnapshot(const std::filesystem::path &file, const std::filesystem::path &sourceDir) const;
-    static std::shared_ptr<const CharTables> loadSnapshot(const std::filesystem::path &file);
+    static std::shared_ptr<const CharTables> loadSnapshot(const std::filesystem::path &file,
+                                                          SnapshotState *state = nullptr);
+    // The reader behind loadSnapshot over bytes in memory (8-byte aligned). The data
+    // files are compared under `sourceBase` unless it is empty; `checkDigest` false
+    // skips the content digest so that a fuzzer reaches the checks behind it.
+    static std::shared_ptr<const CharTables> readSnapshot(std::string_view bytes, SnapshotState *state,
+                                                          const std::filesystem::path &sourceBase,
+                                                          bool checkDigest = true);
 
     FiveElement elementCode(std::string_view ch) const;          // ElementOfChar as a code
     int kangxi(std::string_view ch) const;                        // KangxiStrokesOfChar
@@ -101,6 +118,10 @@ public:
 private:
     CharTables() = default;
     void index();
+    // Every index array has one entry per unit code, every stored index points
+    // inside its text array and every element code is one of the six: what a
+    // loaded snapshot must satisfy before any lookup trusts it.
+    bool consistent() const;
     void addSurnameReading(std::string surname, std::vector<std::string> syllables);
     // Visits every data member below, for the snapshot (char_tables_snapshot.cpp):
     // a new member must be listed there too.

@@ -3,9 +3,12 @@
 // few copies instead of inflating the dictionary and indexing every text.
 //
 // Layout (native byte order, every section starting at a multiple of 8):
-//   header   "ZDCT", u32 format version, u32 byte-order mark, u32 pad, u64 file size
+//   header   "ZDCT", u32 format version, u32 byte-order mark, u32 pad, u64 file size,
+//            u64 digest of every other byte of the file (base/digest.h),
+//            u64 data stamp (a digest of the data files' contents, below)
 //   sources  u64 count, then per file: string path (relative to the snapshot's
-//            folder), i64 size (-1 when absent), i64 modification time
+//            folder), i64 size (-1 when absent), i64 modification time, u64 digest
+//            of its contents
 //   members  in the order of visitMembers(): a string is u64 length + bytes;
 //            a number is u64; an array of plain values is u64 count + values;
 //            an array of strings is u64 count, u32 lengths, then the bytes;
@@ -14,6 +17,7 @@
 #include "naming/char_tables.h"
 
 #include "base/atomic_file.h"
+#include "base/digest.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -55,7 +59,8 @@ static_assert(sizeof(CharTables) == 384,
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'D', 'C', 'T'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
+constexpr std::size_t kHeaderSize = 40;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 
 // The data files loadFromDir reads, each looked for in chars/ and then in the
@@ -65,12 +70,37 @@ constexpr const char *kSourceFiles[] = {"elements.tsv", "kangxi.tsv", "tradition
 
 struct SourceStamp {
     std::int64_t size = -1, time = 0;
+    std::uint64_t digest = 0;
 };
 SourceStamp stampOf(const fs::path &p) {
     struct stat st;
     if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return {static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, 0};
+}
+std::uint64_t contentDigest(const fs::path &p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::string bytes;
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return digest64(bytes);
+}
+// A data file is the one the snapshot was built from when its size is the
+// recorded one and either its time is too (the usual case: nothing read) or
+// its contents are (an install that did not keep times: the file is read and
+// digested, and the snapshot still serves).
+bool sameSource(const fs::path &p, const SourceStamp &recorded) {
+    const SourceStamp now = stampOf(p);
+    if (now.size != recorded.size) return false;
+    if (now.size < 0 || now.time == recorded.time) return true;
+    return contentDigest(p) == recorded.digest;
+}
+
+// The digest of a whole snapshot but its own field (bytes 24 to 31).
+std::uint64_t contentDigestOf(std::string_view bytes) {
+    return digest64(bytes.substr(32), digest64(bytes.substr(0, 24)));
 }
 
 // ---- writing ----
@@ -216,6 +246,8 @@ bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) 
     w.raw(kByteOrder);
     w.raw(std::uint32_t{0});
     w.u64(0); // file size, filled in below
+    w.u64(0); // content digest, filled in below
+    w.u64(0); // data stamp, filled in below
 
     std::error_code ec;
     const fs::path base = fs::absolute(file, ec).parent_path();
@@ -224,15 +256,23 @@ bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) 
         for (const fs::path &p : {sourceDir / "chars" / name, sourceDir / name})
             sources.push_back(fs::absolute(p, ec).lexically_relative(base));
     w.u64(sources.size());
+    DigestChain stamp;
     for (const auto &rel : sources) {
-        const SourceStamp s = stampOf(base / rel);
+        SourceStamp s = stampOf(base / rel);
+        if (s.size >= 0) s.digest = contentDigest(base / rel);
         w.str(rel.string());
         w.raw(s.size);
         w.raw(s.time);
+        w.u64(s.digest);
+        stamp.add(s.size);
+        stamp.add(static_cast<std::int64_t>(s.digest));
     }
     const_cast<CharTables *>(this)->visitMembers(w);
-    const std::uint64_t size = w.out.size();
+    const std::uint64_t size = w.out.size(), dataStamp = stamp.value();
     std::memcpy(w.out.data() + 16, &size, 8);
+    std::memcpy(w.out.data() + 32, &dataStamp, 8);
+    const std::uint64_t digest = contentDigestOf(w.out);
+    std::memcpy(w.out.data() + 24, &digest, 8);
 
     // Written under a temporary name of its own and renamed into place: a
     // reader never sees half a file, and two builds writing at once never
@@ -241,39 +281,61 @@ bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) 
     return out.setMode(0644) && out.write(w.out) && out.commit();
 }
 
-std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file) {
+std::shared_ptr<const CharTables> CharTables::readSnapshot(std::string_view bytes, SnapshotState *state,
+                                                           const fs::path &sourceBase, bool checkDigest) {
+    auto fail = [&](SnapshotState why) {
+        if (state) *state = why;
+        return std::shared_ptr<const CharTables>();
+    };
+    Reader r{bytes.data(), bytes.data() + bytes.size()};
+    const char *magic = nullptr;
+    if (!r.take(4, magic) || std::memcmp(magic, kMagic, 4) != 0) return fail(SnapshotState::Damaged);
+    const auto version = r.raw<std::uint32_t>();
+    const auto order = r.raw<std::uint32_t>();
+    r.raw<std::uint32_t>();
+    const auto size = r.raw<std::uint64_t>();
+    const auto digest = r.raw<std::uint64_t>();
+    r.raw<std::uint64_t>();   // data stamp: the sources below say the same file by file
+    // Another format version is a snapshot of an older build: outdated, not damaged.
+    if (r.ok && version != kVersion && order == kByteOrder) return fail(SnapshotState::Outdated);
+    if (!r.ok || order != kByteOrder || size != bytes.size()) return fail(SnapshotState::Damaged);
+    if (checkDigest && contentDigestOf(bytes) != digest) return fail(SnapshotState::Damaged);
+
+    bool current = true;
+    const std::uint64_t n = r.count(32);
+    for (std::uint64_t i = 0; i < n && r.ok; ++i) {
+        const fs::path rel(r.str());
+        SourceStamp recorded;
+        recorded.size = r.raw<std::int64_t>();
+        recorded.time = r.raw<std::int64_t>();
+        recorded.digest = r.raw<std::uint64_t>();
+        if (current && !sourceBase.empty()) current = sameSource(sourceBase / rel, recorded);
+    }
+    std::shared_ptr<CharTables> t(new CharTables());
+    if (r.ok) t->visitMembers(r);
+    if (!r.ok || r.p != r.end || !t->consistent()) return fail(SnapshotState::Damaged);
+    if (!current) return fail(SnapshotState::Outdated);
+    if (state) *state = SnapshotState::Loaded;
+    return t;
+}
+
+std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file, SnapshotState *state) {
+    if (state) *state = SnapshotState::Missing;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
     void *map = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && st.st_size >= 24)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
-    if (map == MAP_FAILED) return nullptr;
-    const std::size_t length = static_cast<std::size_t>(st.st_size);
-
-    std::shared_ptr<CharTables> t(new CharTables());
-    Reader r{static_cast<const char *>(map), static_cast<const char *>(map) + length};
-    const char *magic = nullptr;
-    r.take(4, magic);
-    bool ok = r.ok && std::memcmp(magic, kMagic, 4) == 0 && r.raw<std::uint32_t>() == kVersion &&
-              r.raw<std::uint32_t>() == kByteOrder && (r.raw<std::uint32_t>(), r.raw<std::uint64_t>() == length);
-    if (ok) {
-        const fs::path base = file.parent_path();
-        const std::uint64_t n = r.count(24);
-        for (std::uint64_t i = 0; i < n && ok && r.ok; ++i) {
-            const fs::path rel(r.str());
-            SourceStamp recorded;
-            recorded.size = r.raw<std::int64_t>();
-            recorded.time = r.raw<std::int64_t>();
-            const SourceStamp now = stampOf(base / rel);
-            ok = now.size == recorded.size && (now.size < 0 || now.time == recorded.time);
-        }
+    if (map == MAP_FAILED) {
+        if (state) *state = SnapshotState::Damaged;
+        return nullptr;
     }
-    if (ok && r.ok) t->visitMembers(r);
-    ok = ok && r.ok && r.p == r.end;
+    const std::size_t length = static_cast<std::size_t>(st.st_size);
+    auto t = readSnapshot(std::string_view(static_cast<const char *>(map), length), state, file.parent_path(), true);
     ::munmap(map, length);
-    return ok ? t : nullptr;
+    return t;
 }
 
 } // namespace zudora::naming

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <optional>
 #include <tuple>
 #include <mutex>
 
@@ -174,6 +176,8 @@ bool keyOf(std::string_view pinyin, std::string &key, std::string &tones) {
 
 } // namespace
 
+bool LexiconKey(std::string_view pinyin, std::string &key, std::string &tones) { return keyOf(pinyin, key, tones); }
+
 SyllableSound ParseSyllable(std::string_view g) {
     SyllableSound s;
     int tone = 5;
@@ -285,14 +289,8 @@ std::shared_ptr<const Lexicon> Lexicon::loadFromDir(const std::filesystem::path 
     return build(words, unfortunate);
 }
 
-const Lexicon &Lexicon::standard() {
-    static std::once_flag once;
-    static std::shared_ptr<const Lexicon> lex;
-    std::call_once(once, [] { lex = loadFromDir(programDataDir()); });
-    return *lex;
-}
-
 std::vector<const LexiconWord *> Lexicon::find(std::string_view key) const {
+    if (mapped_) return findMapped(key);
     std::vector<const LexiconWord *> out;
     auto it = byKey_.find(std::string(key));
     if (it != byKey_.end())
@@ -402,7 +400,143 @@ SoundAnalysis AnalyseSound(std::string_view fullName, std::string_view surname, 
     return a;
 }
 
+namespace {
+
+// The screening's question, "does any run of this name sound like an
+// unfortunate word", asked of the unfortunate words alone (a few thousand keys)
+// and of a per-character cache of first readings, with the answer AnalyseSound
+// gives: no lexicon lookup, no allocation for a name of whole characters. A
+// name it cannot read the short way (a byte GBK would not start a character
+// with, a run longer than the longest word) is left to the full analysis.
+class UnfortunateScreen {
+public:
+    UnfortunateScreen(const Lexicon &lex, const CharTables &t) : t_(t), cache_(new std::atomic<std::uint32_t>[1u << 16]) {
+        for (unsigned i = 0; i < (1u << 16); ++i) cache_[i].store(0, std::memory_order_relaxed);
+        for (const Lexicon::Unfortunate &u : lex.unfortunateWords()) {
+            std::uint64_t key = 0;
+            std::size_t n = 0;
+            for (std::size_t from = 0; from <= u.key.size(); ++n) {
+                std::size_t sp = u.key.find(' ', from);
+                if (sp == std::string::npos) sp = u.key.size();
+                const auto id = ids_.try_emplace(u.key.substr(from, sp - from), static_cast<std::uint16_t>(ids_.size())).first->second;
+                if (n < 4) key |= static_cast<std::uint64_t>(id + 1) << (16 * n);
+                from = sp + 1;
+            }
+            longest_ = std::max(longest_, n);
+            if (n >= 2 && n <= 4) tones_[key].push_back(u.tones);
+        }
+    }
+
+    std::optional<bool> test(std::string_view fullName, std::string_view surname) const {
+        thread_local std::string name, sur;
+        name.clear();
+        sur.clear();
+        for (char c : fullName)
+            if (c != ' ') name.push_back(c);
+        for (char c : surname)
+            if (c != ' ') sur.push_back(c);
+        if (!plain(name) || !plain(sur) || ids_.size() >= kUnknown) return std::nullopt;
+        thread_local std::vector<std::uint32_t> sounds;
+        sounds.clear();
+        std::size_t surnameChars = 0;
+        const std::vector<std::uint32_t> *surSounds = nullptr;
+        if (!sur.empty() && name.compare(0, sur.size(), sur) == 0) {
+            surSounds = &surnameSounds(sur);
+            surnameChars = surSounds->size();
+        }
+        for (std::size_t p = 0; p < name.size();) {
+            const auto c = static_cast<unsigned char>(name[p]);
+            const std::size_t w = c >= 0x81 ? 2 : 1;
+            if (sounds.size() < surnameChars) sounds.push_back((*surSounds)[sounds.size()]);
+            else sounds.push_back(w == 2 ? soundOf(c << 8 | static_cast<unsigned char>(name[p + 1])) : kComputed);
+            p += w;
+        }
+        const std::size_t n = sounds.size();
+        for (std::size_t first = 0; first < n; ++first) {
+            std::uint64_t key = 0;
+            for (std::size_t last = first + 1; last <= n; ++last) {
+                const std::uint32_t s = sounds[last - 1];
+                if (!(s & kRead)) break;
+                const std::size_t len = last - first;
+                if (len > 4) {
+                    if (longest_ > 4) return std::nullopt;
+                    break;
+                }
+                const std::uint32_t id = s >> 8;
+                if (id == kUnknown) break;   // no unfortunate word has this syllable
+                key |= static_cast<std::uint64_t>(id + 1) << (16 * (len - 1));
+                if (len < 2) continue;
+                const auto it = tones_.find(key);
+                if (it == tones_.end()) continue;
+                if (len >= 3) return true;   // heard whatever the tones
+                for (const std::string &tones : it->second) {
+                    bool exact = tones.size() == len;
+                    for (std::size_t i = 0; exact && i < len; ++i)
+                        exact = static_cast<std::uint32_t>(tones[i] - '0') == (sounds[first + i] >> 2 & 7);
+                    if (exact) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::uint32_t kComputed = 1, kRead = 2, kUnknown = 0xFFFF;
+
+    // Whole characters and bytes below 0x7B only: there the two ways of
+    // splitting a name into characters agree.
+    static bool plain(std::string_view s) {
+        for (std::size_t p = 0; p < s.size();) {
+            const auto c = static_cast<unsigned char>(s[p]);
+            if (c < 0x7B) ++p;
+            else if (c >= 0x81 && c <= 0xFE && p + 1 < s.size()) p += 2;
+            else return false;
+        }
+        return true;
+    }
+
+    std::uint32_t encode(std::string_view reading) const {
+        const SyllableSound s = ParseSyllable(reading);
+        if (s.plain.empty()) return kComputed;
+        const auto it = ids_.find(s.plain);
+        const std::uint32_t id = it == ids_.end() ? kUnknown : it->second;
+        return kComputed | kRead | static_cast<std::uint32_t>(s.tone) << 2 | id << 8;
+    }
+
+    std::uint32_t soundOf(unsigned code) const {
+        std::uint32_t v = cache_[code].load(std::memory_order_relaxed);
+        if (v) return v;
+        const std::string unit{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        v = encode(NameSyllables(unit, 0, t_).front());
+        cache_[code].store(v, std::memory_order_relaxed);
+        return v;
+    }
+
+    const std::vector<std::uint32_t> &surnameSounds(const std::string &sur) const {
+        thread_local const UnfortunateScreen *owner = nullptr;
+        thread_local std::string last;
+        thread_local std::vector<std::uint32_t> sounds;
+        if (owner != this || last != sur) {
+            sounds.clear();
+            for (const std::string &r : NameSyllables(sur, SplitCharacters(sur).size(), t_)) sounds.push_back(encode(r));
+            owner = this;
+            last = sur;
+        }
+        return sounds;
+    }
+
+    const CharTables &t_;
+    std::unordered_map<std::string, std::uint16_t> ids_;
+    std::unordered_map<std::uint64_t, std::vector<std::string>> tones_;
+    std::size_t longest_ = 0;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> cache_;
+};
+
+} // namespace
+
 bool HasUnfortunateHomophone(std::string_view gbkFullName, std::string_view gbkSurname) {
+    static const UnfortunateScreen screen(Lexicon::standard(), CharTables::standard());
+    if (const auto quick = screen.test(gbkFullName, gbkSurname)) return *quick;
     return AnalyseSound(gbkFullName, gbkSurname).hasUnfortunate();
 }
 

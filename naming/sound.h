@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,10 @@ SyllableSound ParseSyllable(std::string_view gbkReading);
 // marks (GBK, "lǜ zi").
 std::string MarkedPinyin(std::string_view numbered);
 
+// The lexicon's key and tones of a numbered pinyin ("du4 zi5 teng2" gives "du zi teng"
+// and "425"); false when it is not one.
+bool LexiconKey(std::string_view pinyin, std::string &key, std::string &tones);
+
 // A word of the lexicon.
 struct LexiconWord {
     std::string word;             // GBK
@@ -54,19 +59,46 @@ public:
     // Reads words.tsv.gz (or words.tsv) and unfortunate.tsv (UTF-8) from a folder or its
     // subfolder chars/; a missing file leaves that part empty.
     static std::shared_ptr<const Lexicon> loadFromDir(const std::filesystem::path &dir);
-    // The shipped lexicon under programDataDir(), loaded once on first use.
+    // The shipped lexicon under programDataDir(), opened once on first use (loadStandard).
     static const Lexicon &standard();
+    // The index `dir`/lexicon.bin when it opens and is current, else the data files
+    // (the index rewritten from them when the folder lets us; `notice`, UTF-8, says
+    // so when the index was damaged).
+    static std::shared_ptr<const Lexicon> loadStandard(const std::filesystem::path &dir, std::string *notice);
+
+    // The lexicon as a prebuilt index that is mapped, not read: a hash table of the
+    // keys, the words of each key one after another, and the unfortunate words in
+    // a small section of their own. The file is checked in blocks of 4 KiB, each
+    // against a digest in its header, when a lookup first touches it; a damaged
+    // block turns the lexicon over to the data files under `sourceDir` (said once
+    // on the standard error). Like chars.bin it records the data files it was
+    // built from (size, time, digest of the contents).
+    bool writeIndex(const std::filesystem::path &file, const std::filesystem::path &sourceDir) const;
+    static std::shared_ptr<const Lexicon> openIndex(const std::filesystem::path &file,
+                                                    CharTables::SnapshotState *state = nullptr);
 
     // Words whose syllables without tones are `key` (plain syllables joined by one blank).
     std::vector<const LexiconWord *> find(std::string_view key) const;
-    std::size_t size() const { return words_.size(); }
-    std::size_t unfortunateCount() const { return unfortunate_; }
+    std::size_t size() const;
+    std::size_t unfortunateCount() const;
+    // Every unfortunate word as its key and tones (unfortunate.tsv's rows as the
+    // lexicon holds them): what the screening's test of a name needs, and no more.
+    struct Unfortunate { std::string key, tones; };
+    const std::vector<Unfortunate> &unfortunateWords() const;
+
+    ~Lexicon();
 
 private:
-    Lexicon() = default;
+    Lexicon();
+    struct Mapped;
+    const Lexicon &fallback() const;
+    std::vector<const LexiconWord *> findMapped(std::string_view key) const;
     std::vector<LexiconWord> words_;
     std::unordered_map<std::string, std::vector<std::uint32_t>> byKey_;
     std::size_t unfortunate_ = 0;
+    std::unique_ptr<Mapped> mapped_;
+    mutable std::vector<Unfortunate> unfortunateWords_;
+    mutable std::once_flag unfortunateOnce_;
 };
 
 // A lexicon word that a run of the name's syllables sounds like.

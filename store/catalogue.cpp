@@ -1,5 +1,7 @@
 #include "store/catalogue.h"
 
+#include <algorithm>
+
 #include "base/gbk.h"
 #include "base/packed_bytes.h"
 #include "store/schema.h"
@@ -131,7 +133,7 @@ std::vector<N81Row> MainDb::allN81() {
 }
 
 bool MainDb::addFavorite(const std::string &name, const std::string &file, std::string *error) {
-    if (db_->prepare("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)").bind(1, u8(name)).bind(2, u8(file)).run())
+    if (db_->cached("INSERT INTO 自选列表(名字,文件名) VALUES (?, ?)").bind(1, u8(name)).bind(2, u8(file)).run())
         return true;
     if (error) *error = db_->lastError();
     return false;
@@ -175,19 +177,37 @@ std::unique_ptr<WorkDb> WorkDb::open(const std::filesystem::path &file, std::str
 bool WorkDb::deleteAllNames() { return db_->prepare("DELETE FROM 生成名字").run(); }
 
 bool WorkDb::insertName(const NameRecord &r) {
-    return db_->prepare("INSERT INTO 生成名字(名字,汉字拼音,汉字五行,汉字笔画,康熙笔画,五格,评分) VALUES (?,?,?,?,?,?,?)")
+    return db_->cached("INSERT INTO 生成名字(名字,汉字拼音,汉字五行,汉字笔画,康熙笔画,五格,评分) VALUES (?,?,?,?,?,?,?)")
         .bind(1, u8(r.name)).bind(2, u8(r.pinyin)).bind(3, u8(r.elements)).bind(4, u8(r.strokes))
         .bind(5, u8(r.kangxi)).bind(6, u8(r.grids)).bind(7, static_cast<long long>(r.score))
         .run();
 }
 
 std::vector<NameRecord> WorkDb::namesByScore() {
-    std::vector<NameRecord> out;
-    auto st = db_->prepare("SELECT * FROM 生成名字 ORDER BY 评分");
-    while (st.next())
-        out.push_back({st.integer("ID"), g(st.text("名字")), g(st.text("汉字拼音")), g(st.text("汉字五行")),
-                       g(st.text("汉字笔画")), g(st.text("康熙笔画")), g(st.text("五格")),
-                       static_cast<int>(st.integer("评分"))});
+    // Read in stored order (a straight walk of the table) and bucketed by
+    // score here: linear in the rows, where SQLite's sort of a large table
+    // spills to temporary files. Equal scores keep their stored order.
+    std::vector<NameRecord> rows;
+    {
+        auto st = db_->prepare("SELECT ID, 名字, 汉字拼音, 汉字五行, 汉字笔画, 康熙笔画, 五格, 评分 FROM 生成名字 ORDER BY ID");
+        while (st.next())
+            rows.push_back({st.integer("ID"), g(st.text("名字")), g(st.text("汉字拼音")), g(st.text("汉字五行")),
+                            g(st.text("汉字笔画")), g(st.text("康熙笔画")), g(st.text("五格")),
+                            static_cast<int>(st.integer("评分"))});
+    }
+    if (rows.empty()) return rows;
+    auto [lo, hi] = std::minmax_element(rows.begin(), rows.end(),
+                                        [](const NameRecord &a, const NameRecord &b) { return a.score < b.score; });
+    const long long low = lo->score, span = static_cast<long long>(hi->score) - low + 1;
+    if (span > static_cast<long long>(rows.size()) * 4 + 1024) {   // scores spread too far for buckets
+        std::stable_sort(rows.begin(), rows.end(), [](const NameRecord &a, const NameRecord &b) { return a.score < b.score; });
+        return rows;
+    }
+    std::vector<std::size_t> start(static_cast<std::size_t>(span) + 1, 0);
+    for (const NameRecord &r : rows) ++start[static_cast<std::size_t>(r.score - low) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<NameRecord> out(rows.size());
+    for (NameRecord &r : rows) out[start[static_cast<std::size_t>(r.score - low)]++] = std::move(r);
     return out;
 }
 

@@ -22,7 +22,17 @@ std::unique_ptr<Connection> Connection::open(const std::filesystem::path &file, 
     return std::unique_ptr<Connection>(new Connection(db));
 }
 
-Connection::~Connection() { sqlite3_close(db_); }
+Connection::~Connection() {
+    cached_.clear();   // finalized before the close
+    sqlite3_close(db_);
+}
+
+Statement &Connection::cached(std::string_view sql) {
+    auto it = cached_.find(std::string(sql));
+    if (it == cached_.end()) it = cached_.emplace(std::string(sql), std::make_unique<Statement>(prepare(sql))).first;
+    it->second->reset();
+    return *it->second;
+}
 
 bool Connection::exec(std::string_view sql, std::string *error) {
     char *msg = nullptr;
@@ -44,6 +54,15 @@ Statement Connection::prepare(std::string_view sql) {
 std::string Connection::lastError() const { return sqlite3_errmsg(db_); }
 
 Statement::~Statement() { sqlite3_finalize(st_); }
+
+void Statement::reset() {
+    if (st_) {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    hasRow_ = false;
+    finishedOk_ = false;
+}
 
 Statement &Statement::bind(int pos, std::string_view utf8) {
     if (st_) sqlite3_bind_text(st_, pos, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);

@@ -29,12 +29,18 @@ public:
 
     bool exec(std::string_view sql, std::string *error = nullptr);
     Statement prepare(std::string_view sql);
+    // The statement for `sql`, prepared on the first call and kept with the
+    // connection; every call hands it back reset, its values unbound. For
+    // statements run once per row. A SELECT taken this way is reset by its
+    // caller after reading (or it keeps the file's read lock until the next call).
+    Statement &cached(std::string_view sql);
     sqlite3 *handle() const { return db_; }
     std::string lastError() const;
 
 private:
     explicit Connection(sqlite3 *db) : db_(db) {}
     sqlite3 *db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> cached_;
 };
 
 // A prepared statement. bind() takes 1-based positions; next() steps to the
@@ -47,6 +53,8 @@ public:
     ~Statement();
 
     bool ok() const { return st_ != nullptr; }
+    // Back to before the first step, with every value unbound.
+    void reset();
     Statement &bind(int pos, std::string_view utf8);
     Statement &bind(int pos, long long v);
     Statement &bindBlob(int pos, std::string_view bytes);

@@ -8,6 +8,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libopencc-dev opencc lib
   python3-xlrd python3-openpyxl
   qt6-translations-l10n adwaita-icon-theme poppler-utils)
 # tools/fuzz.sh installs clang and its libFuzzer itself when it is run.
+# tools/timings.sh needs hyperfine (apt-get install hyperfine).
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

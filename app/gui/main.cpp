@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
+#include <QEvent>
 #include <QTimer>
 
 #include "app/ui/skin_window.h"
@@ -36,6 +37,25 @@ int printToPdf(const QString &page, const QString &pdf) {
     return unreadable ? 2 : 1;
 }
 
+// Quits the application at the first paint of the window it watches once
+// the workspace is ready (start-up runs just after the window shows).
+class QuitOnFirstPaint : public QObject {
+public:
+    void ready(QWidget *w) {
+        ready_ = true;
+        w->update();
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Paint && ready_ && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool ready_ = false, done_ = false;
+};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -54,17 +74,27 @@ int main(int argc, char **argv) {
     QCommandLineOption skin("skin", "Start with skin N (0 the start skin, 1-12).", "N", "0");
     QCommandLineOption print("print", "Print the saved page PAGE (GBK HTML) into the PDF file of --pdf, show no window, and quit.", "PAGE");
     QCommandLineOption pdf("pdf", "The PDF file --print writes.", "OUT");
-    cmd.addOptions({reset, shot, page, skin, print, pdf});
+    QCommandLineOption painted("quit-after-first-paint", "Quit once the main window has painted (to time a start).");
+    QCommandLineOption check("check-database",
+                             "Check every page of the main database at this start, besides its reference tables.");
+    cmd.addOptions({reset, shot, page, skin, print, pdf, check, painted});
     cmd.process(app);
     if (cmd.isSet(print) || cmd.isSet(pdf)) return printToPdf(cmd.value(print), cmd.value(pdf));
 
     zudora::AppState state;
     auto options = zudora::WorkspaceOptions::defaults();
     options.reset = cmd.isSet(reset);
+    options.fullDatabaseCheck = cmd.isSet(check);
     // The workbench attaches the chosen skin as it is made (a skin that cannot
     // be read leaves the start skin).
     if (cmd.isSet(skin)) zudora::ui::setStartSkin(cmd.value(skin).toInt());
     auto window = zudora::ui::createWorkbench(state, options);
+    QuitOnFirstPaint quitter;
+    if (cmd.isSet(painted)) {
+        window->installEventFilter(&quitter);
+        QObject::connect(window.get(), &zudora::ui::MainWindow::workspaceReady, &quitter,
+                         [&quitter, w = window.get()] { quitter.ready(w); });
+    }
     window->show();
     window->showPage(cmd.value(page).toInt());
     int status = 0;

@@ -44,6 +44,19 @@ tmp="$home/shared-tmp"
 mkdir -p "$tmp/zudora/data"
 "$Z" favorites add 王小明 >/dev/null
 cp "$home/zudora/data/data.dll" "$tmp/zudora/data/data.dll"
+# --check: every page and the reference tables; a changed SC row is named.
+"$Z" workspace --check >/dev/null 2>&1 || { echo "FAIL: sound workspace fails --check"; fail=1; }
+/usr/bin/python3 - "$home/zudora/data/data.dll" <<'PY'
+import sys
+p = sys.argv[1]
+b = bytearray(open(p, 'rb').read())
+i = b.find("土金木天格土生人格金，人格金克地格木。综合评定：凶".encode())
+b[i + len("土金木天格土生人格金，人格金克地格木。综合评定：凶".encode()) - 1] ^= 3   # 凶 → 凵
+open(p, 'wb').write(b)
+PY
+out=$("$Z" workspace --check 2>&1) && { echo "FAIL: damaged SC passes --check"; fail=1; }
+[[ "$out" == *"表 SC 与随程序提供的数据不符"* ]] || { echo "FAIL: --check says: $out"; fail=1; }
+out=$("$Z" score 张三丰 --surname 张 2>&1) && { echo "FAIL: score on a damaged SC exits 0"; fail=1; }
 : > "$tmp/zudora/data/avoid.txt"
 no_primary() { env -u HOME -u ZUDORA_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME TMPDIR="$tmp" "$@"; }
 check "planted folder: no workspace" '{"workspace":null,"files":[]}' "$(no_primary "$Z" workspace --json)"

@@ -101,14 +101,84 @@ TEST(CharSnapshot, DamagedOrOutdatedSnapshotsAreRefused) {
     write(snap, good);
     ASSERT_TRUE(CharTables::loadSnapshot(snap));
 
-    // Outdated: a data file changed, or one that was absent appeared.
+    // Outdated: a data file changed (even keeping its size), or one that was absent
+    // appeared. A file whose time alone changed (an install that does not keep
+    // times) still matches by its contents, so the snapshot keeps serving.
     const fs::path kangxi = d.path / "chars" / "kangxi.tsv";
     fs::last_write_time(kangxi, fs::last_write_time(kangxi) + std::chrono::seconds(1));
-    EXPECT_FALSE(CharTables::loadSnapshot(snap)) << "touched";
+    CharTables::SnapshotState state{};
+    EXPECT_TRUE(CharTables::loadSnapshot(snap, &state)) << "touched only";
+    write(kangxi, "9\t林\n");
+    EXPECT_FALSE(CharTables::loadSnapshot(snap, &state)) << "same size, other contents";
+    EXPECT_EQ(state, CharTables::SnapshotState::Outdated);
     ASSERT_TRUE(tables->writeSnapshot(snap, d.path));
     ASSERT_TRUE(CharTables::loadSnapshot(snap));
     write(d.path / "chars" / "traditional.tsv", "林\t林\n");
-    EXPECT_FALSE(CharTables::loadSnapshot(snap)) << "new file";
+    EXPECT_FALSE(CharTables::loadSnapshot(snap, &state)) << "new file";
+    EXPECT_EQ(state, CharTables::SnapshotState::Outdated);
+}
+
+// Every answer a loaded table gives, so that an index the reader let through
+// would be used (and caught by the sanitizers) here.
+void askEverything(const CharTables &t) {
+    for (unsigned code = 0x8140; code <= 0xFEFE; ++code) {
+        const std::string ch{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        (void)t.elementCode(ch);
+        (void)t.kangxi(ch);
+        (void)t.strokes(ch);
+        (void)t.reading(ch);
+        (void)t.fallbackReading(ch);
+        (void)t.traditionalOf(ch);
+        (void)t.allReadings(ch);
+    }
+    (void)t.surnameReading(gbk::G("林"));
+}
+
+TEST(CharSnapshot, FlippedBytesAreRefusedAndNeverReachALookup) {
+    TempDir d;
+    write(d.path / "chars" / "elements.tsv", "木\t林森\n");
+    write(d.path / "chars" / "surname_pinyin.tsv", "单\tshàn\n");
+    write(d.path / "chars" / "gb2312_pinyin.tsv", "林\tlin\n");
+    write(d.path / "字典.tsv", "id\tzi\tbihua\tpinyin\n1\t林\t8\tlín\n2\t森\t12\tsēn,shēn\n");
+    const fs::path snap = d.path / "chars.bin";
+    ASSERT_TRUE(CharTables::loadFromDir(d.path)->writeSnapshot(snap, d.path));
+    const std::string good = read(snap);
+    // Every header byte, then positions spread over the members.
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < 48; ++i) at.push_back(i);
+    for (std::size_t i = 48; i < good.size(); i += good.size() / 300 + 1) at.push_back(i);
+    for (std::size_t i : at) {
+        std::string bad = good;
+        bad[i] = static_cast<char>(bad[i] ^ 0x41);
+        write(snap, bad);
+        CharTables::SnapshotState state{};
+        EXPECT_FALSE(CharTables::loadSnapshot(snap, &state)) << "flip at " << i;
+        EXPECT_NE(state, CharTables::SnapshotState::Loaded) << "flip at " << i;
+        // Without the digest the structure and index checks still stand
+        // between the bytes and a lookup.
+        if (auto t = CharTables::readSnapshot(bad, &state, {}, false)) askEverything(*t);
+    }
+}
+
+TEST(CharSnapshot, ADamagedSnapshotIsSaidOnceAndRebuilt) {
+    TempDir d;
+    write(d.path / "chars" / "elements.tsv", "木\t林森\n");
+    write(d.path / "字典.tsv", "id\tzi\tbihua\tpinyin\n1\t林\t8\tlín\n");
+    const fs::path snap = d.path / "chars.bin";
+    std::string notice;
+    ASSERT_TRUE(CharTables::loadStandard(d.path, &notice));
+    EXPECT_EQ(notice, "") << "no snapshot is no fault";
+    ASSERT_TRUE(CharTables::loadFromDir(d.path)->writeSnapshot(snap, d.path));
+    std::string bad = read(snap);
+    bad[bad.size() - 9] ^= 1;
+    write(snap, bad);
+    auto t = CharTables::loadStandard(d.path, &notice);
+    EXPECT_EQ(t->strokes(gbk::G("林")), 8);
+    EXPECT_NE(notice.find("chars.bin 已损坏，已从数据文件重建"), std::string::npos) << notice;
+    notice.clear();
+    EXPECT_TRUE(CharTables::loadSnapshot(snap)) << "rewritten sound";
+    EXPECT_TRUE(CharTables::loadStandard(d.path, &notice));
+    EXPECT_EQ(notice, "");
 }
 
 TEST(CharSnapshot, WrittenWholeUnderATemporaryNameOfItsOwn) {

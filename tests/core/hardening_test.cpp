@@ -502,9 +502,12 @@ TEST(DamagedDatabase, EmptyOrMissingReferenceTablesAreRefused) {
     }
 }
 
+// Junk over the poems' pages: the reference tables' digests cannot see it, a
+// check of every page (asked for with --check-database) does.
 TEST(DamagedDatabase, RandomBytesOverItsPagesStopTheStart) {
     Scratch s;
     auto o = optionsIn(s.root);
+    o.fullDatabaseCheck = true;
     AppState first;
     prepareWorkspaceFiles(first, o);
     const fs::path f = first.mainDbPath();
@@ -585,3 +588,110 @@ TEST(Edges, SettingsFileReadsLinearlyAndOnlyItsBeginning) {
     EXPECT_EQ(junk.value("s", "last"), "");
     EXPECT_LT(junk.text().size(), 2 * IniFile::kMaxBytes);   // CRLF line ends add a little
 }
+
+// ---- reference tables against the digests carried with the image ----------
+
+namespace {
+// Replaces the first `from` found after `after` in the file's bytes by `to` (same length).
+bool patchBytes(const fs::path &f, const std::string &after, const std::string &from, const std::string &to) {
+    std::string bytes;
+    {
+        std::ifstream in(f, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t a = bytes.find(after);
+    const std::size_t at = a == std::string::npos ? a : bytes.find(from, a + after.size());
+    if (at == std::string::npos || from.size() != to.size()) return false;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+}
+
+// The stored row of SC's 土金木 up to its verdict 凶 (title, then the start of yy).
+constexpr const char *kScRow = "土金木天格土生人格金，人格金克地格木。综合评定：";
+
+struct EnvVar {
+    const char *name;
+    std::optional<std::string> old;
+    EnvVar(const char *n, const std::string &v) : name(n), old(getenv(n) ? std::optional<std::string>(getenv(n)) : std::nullopt) {
+        setenv(n, v.c_str(), 1);
+    }
+    ~EnvVar() {
+        if (old) setenv(name, old->c_str(), 1);
+        else unsetenv(name);
+    }
+};
+} // namespace
+
+TEST(DamagedDatabase, ChangedRowsOfTheReferenceTablesStopTheStart) {
+    // One byte of an SC row in the file (凶 E5 87 B6 → 凵 E5 87 B5: the page
+    // stays well formed and SQLite's checks pass), and rows changed through SQL.
+    struct Case { const char *what, *table; };
+    const Case cases[] = {{"SC byte", "SC"}, {"N81 row", "N81"}, {"字典 row", "字典"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        auto o = optionsIn(s.root);
+        {
+            AppState first;
+            prepareWorkspaceFiles(first, o);
+            ASSERT_TRUE(openDatabases(first).mainOpen);
+        }
+        const fs::path f = o.primaryWorkspace() / "data" / "data.dll";
+        if (std::string(c.what) == "SC byte") {
+            ASSERT_TRUE(patchBytes(f, kScRow, "凶", "凵"));
+            auto c1 = store::Connection::open(f, false);
+            auto st = c1->prepare("PRAGMA quick_check");
+            ASSERT_TRUE(st.next());
+            EXPECT_EQ(st.text("quick_check"), "ok") << "the page check cannot see it";
+        } else if (std::string(c.what) == "N81 row") {
+            ASSERT_TRUE(store::Connection::open(f, false)->exec("UPDATE N81 SET jx = '吉' WHERE num = '2'"));
+        } else {
+            ASSERT_TRUE(store::Connection::open(f, false)->exec("UPDATE 字典 SET pinyin = 'x' WHERE zi = '林'"));
+        }
+        AppState st;
+        prepareWorkspaceFiles(st, o);
+        auto r = openDatabases(st);
+        EXPECT_FALSE(r.mainOpen);
+        EXPECT_NE(r.message.find(std::string("表 ") + c.table + " 与随程序提供的数据不符"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("--reset-workspace"), std::string::npos) << r.message;
+        // The command line's scores read the same file: refused too, for N81 and SC.
+        EnvVar home("ZUDORA_HOME", (s.root / "primary").string());
+        std::string why;
+        auto db = openMainDatabaseForTools(&why);
+        EXPECT_EQ(!db, std::string(c.table) != "字典") << why;
+    }
+}
+
+TEST(PrivateFolder, ToolCopyIsKnownByTheImagesDigest) {
+    Scratch s;
+    EnvVar cache("XDG_CACHE_HOME", (s.root / "cache").string());
+    EnvVar home("ZUDORA_HOME", (s.root / "nohome").string());
+    fs::create_directories(s.root / "nohome");
+    ASSERT_TRUE(openMainDatabaseForTools());
+    const fs::path copy = s.root / "cache" / "zudora" / "data.dll";
+    const fs::path stamp = s.root / "cache" / "zudora" / "data.dll.digest";
+    ASSERT_TRUE(fs::exists(stamp));
+    auto inode = [](const fs::path &p) {
+        struct stat st{};
+        ::stat(p.c_str(), &st);
+        return st.st_ino;
+    };
+    // Current: used as it is.
+    auto before = inode(copy);
+    ASSERT_TRUE(openMainDatabaseForTools());
+    EXPECT_EQ(inode(copy), before);
+    // A copy of another image of the same size (its stamp differs): made again.
+    std::ofstream(stamp, std::ios::trunc) << "0123456789abcdef\n";
+    ASSERT_TRUE(openMainDatabaseForTools());
+    EXPECT_NE(inode(copy), before);
+    // A damaged score table under a current stamp: made again, and the score is right.
+    ASSERT_TRUE(patchBytes(copy, kScRow, "凶", "凵"));
+    before = inode(copy);
+    auto db = openMainDatabaseForTools();
+    ASSERT_TRUE(db);
+    EXPECT_NE(inode(copy), before);
+    EXPECT_EQ(checkMainDatabase(*db, programDataDir(), {"N81", "SC", "字典"}, false), "");
+}
+
+

@@ -133,3 +133,136 @@ TEST(Sound, ShippedListsLoad) {
     EXPECT_FALSE(HasUnfortunateHomophone(G("尉迟浩然"), G("尉迟")));
     EXPECT_FALSE(HasUnfortunateHomophone("", ""));
 }
+
+// ---- the mapped lexicon and the screening's short way ----------------------
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "base/paths.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct LexDir {
+    fs::path path = fs::temp_directory_path() / ("zudora_lexicon_" + std::to_string(::getpid()));
+    LexDir() {
+        fs::create_directories(path / "chars");
+        std::ofstream(path / "chars" / "words.tsv") << "word\tpinyin\tmeaning\n浩然\thao4 ran2\tnoble\n"
+                                                     "肚子\tdu4 zi5\tbelly\n杜子\tdu4 zi3\tnone\n";
+        std::ofstream(path / "chars" / "unfortunate.tsv") << "word\tpinyin\tkind\tmeaning\tsource\n"
+                                                           "肚子疼\tdu4 zi5 teng2\t病痛\tbellyache\tt\n"
+                                                           "饭桶\tfan4 tong3\t骂人\tfathead\tt\n";
+    }
+    ~LexDir() { fs::remove_all(path); }
+};
+
+std::vector<std::string> wordsOf(const Lexicon &lex, const char *key) {
+    std::vector<std::string> out;
+    for (const LexiconWord *w : lex.find(key))
+        out.push_back(U(w->word) + " " + w->pinyin + " " + w->tones + " " + U(w->meaning) + " " + U(w->unfortunateKind));
+    return out;
+}
+
+} // namespace
+
+TEST(Lexicon, ShippedIndexAnswersAsTheDataFiles) {
+    CharTables::SnapshotState state{};
+    auto mapped = Lexicon::openIndex(programDataDir() / "lexicon.bin", &state);
+    ASSERT_TRUE(mapped) << "the build writes lexicon.bin";
+    auto files = Lexicon::loadFromDir(programDataDir());
+    EXPECT_EQ(mapped->size(), files->size());
+    EXPECT_EQ(mapped->unfortunateCount(), files->unfortunateCount());
+    EXPECT_EQ(mapped->unfortunateWords().size(), files->unfortunateWords().size());
+    for (const char *key : {"du zi teng", "hao ran", "zhong guo", "yi yi", "fan tong", "no such key", "", "a"})
+        EXPECT_EQ(wordsOf(*mapped, key), wordsOf(*files, key)) << key;
+}
+
+TEST(Lexicon, DamagedIndexIsRefusedOrTurnsOverToTheDataFiles) {
+    LexDir d;
+    const fs::path index = d.path / "lexicon.bin";
+    auto files = Lexicon::loadFromDir(d.path);
+    ASSERT_TRUE(files->writeIndex(index, d.path));
+    const std::string good = [&] {
+        std::ifstream in(index, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    auto expectAnswers = [&](const Lexicon &lex) {
+        EXPECT_EQ(wordsOf(lex, "du zi"), wordsOf(*files, "du zi"));
+        EXPECT_EQ(wordsOf(lex, "du zi teng"), wordsOf(*files, "du zi teng"));
+        EXPECT_EQ(wordsOf(lex, "hao ran"), wordsOf(*files, "hao ran"));
+    };
+    {
+        auto sound = Lexicon::openIndex(index);
+        ASSERT_TRUE(sound);
+        expectAnswers(*sound);
+    }
+    // Every byte flipped in turn: the header and directory are refused at once;
+    // a flip in the data turns the lookups over to the data files, with the same answers.
+    for (std::size_t i = 0; i < good.size(); i += 1 + i / 64) {
+        std::string bad = good;
+        bad[i] = static_cast<char>(bad[i] ^ 0x20);
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << bad;
+        CharTables::SnapshotState state{};
+        auto lex = Lexicon::openIndex(index, &state);
+        if (!lex) {
+            EXPECT_NE(state, CharTables::SnapshotState::Loaded);
+            continue;
+        }
+        ::testing::internal::CaptureStderr();
+        expectAnswers(*lex);
+        (void)lex->unfortunateWords();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(said.empty() || said.find("lexicon.bin 已损坏") != std::string::npos) << said;
+    }
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << good;
+    // A data file changed since (same size): outdated.
+    {
+        std::string w;
+        std::ifstream in(d.path / "chars" / "words.tsv");
+        w.assign(std::istreambuf_iterator<char>(in), {});
+        w[w.size() - 2] = 'x';
+        std::ofstream(d.path / "chars" / "words.tsv", std::ios::trunc) << w;
+    }
+    CharTables::SnapshotState state{};
+    EXPECT_FALSE(Lexicon::openIndex(index, &state));
+    EXPECT_EQ(state, CharTables::SnapshotState::Outdated);
+}
+
+// The screening's short test gives the full analysis's answer: over the
+// unfortunate words themselves behind common surnames, and many random names.
+TEST(Lexicon, ShortUnfortunateTestAgreesWithTheFullAnalysis) {
+    std::vector<std::pair<std::string, std::string>> names;
+    const char *surnames[] = {"杜", "范", "王", "尉迟", "单", "欧阳", "陈", "史", "吴", "朱"};
+    {
+        std::ifstream in(programDataDir() / "chars" / "unfortunate.tsv");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line))
+            for (const char *s : {"杜", "吴", "欧阳"}) names.push_back({G(s) + G(line.substr(0, line.find('\t')).c_str()), G(s)});
+    }
+    std::vector<std::string> chars;
+    for (unsigned lead = 0xB0; lead <= 0xD7; ++lead)
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) chars.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    std::mt19937 rng(29);
+    for (int i = 0; i < 30000; ++i) {
+        const std::string s = G(surnames[rng() % std::size(surnames)]);
+        std::string n = s;
+        for (unsigned k = 0, len = 1 + rng() % 3; k < len; ++k) n += chars[rng() % chars.size()];
+        names.push_back({n, s});
+    }
+    // Blanks, Latin letters, bytes no GBK character starts with, a cut character.
+    for (const std::string &odd : {G("杜 子腾"), "a" + G("杜子腾"), G("杜子") + "{" + G("腾"),
+                                   std::string("\xb6\xc5\x80\xd7\xd3"), G("杜子腾") + "\xb6", std::string("abc")})
+        names.push_back({odd, G("杜")});
+    int positives = 0;
+    for (const auto &[name, surname] : names) {
+        const bool full = AnalyseSound(name, surname).hasUnfortunate();
+        ASSERT_EQ(HasUnfortunateHomophone(name, surname), full) << U(name);
+        positives += full;
+    }
+    EXPECT_GT(positives, 1000);
+}

@@ -17,7 +17,9 @@
 #endif
 
 #include "base/gbk.h"
+#include "base/digest.h"
 #include "base/packed_bytes.h"
+#include "store/reference_digest.h"
 #include "base/tsv.h"
 #include "store/catalogue.h"
 #include "store/poems_db.h"
@@ -100,21 +102,26 @@ bool loadTable(store::Connection &db, const fs::path &file) {
     return true;
 }
 
-// The packed image: the PackedBytes header, then one zlib stream. libdeflate's
-// strongest level makes the stream some 3% smaller than zlib's; the result is
+// The packed image: the PackedBytes header, then one zlib stream per piece of
+// kPackedPiece bytes, so that the program inflates it piece by piece with a
+// whole-buffer inflater (several times faster than streaming). libdeflate's
+// strongest level makes each stream some 3% smaller than zlib's; the result is
 // checked by unpacking it the way the program will.
 std::string packImage(const std::string &raw) {
 #ifdef ZUDORA_HAVE_LIBDEFLATE
     if (libdeflate_compressor *z = libdeflate_alloc_compressor(12)) {
         std::string out = packedHeader(static_cast<std::uint32_t>(raw.size()));
-        out.resize(kPackedHeaderSize + libdeflate_zlib_compress_bound(z, raw.size()));
-        const std::size_t n = libdeflate_zlib_compress(z, raw.data(), raw.size(), out.data() + kPackedHeaderSize,
-                                                       out.size() - kPackedHeaderSize);
-        libdeflate_free_compressor(z);
-        if (n > 0) {
-            out.resize(kPackedHeaderSize + n);
-            if (unpackBytes(out) == raw) return out;
+        bool ok = true;
+        for (std::size_t at = 0; at < raw.size() && ok; at += kPackedPiece) {
+            const std::size_t n = std::min(kPackedPiece, raw.size() - at);
+            const std::size_t from = out.size();
+            out.resize(from + libdeflate_zlib_compress_bound(z, n));
+            const std::size_t made = libdeflate_zlib_compress(z, raw.data() + at, n, out.data() + from, out.size() - from);
+            ok = made > 0;
+            out.resize(from + made);
         }
+        libdeflate_free_compressor(z);
+        if (ok && unpackBytes(out) == raw) return out;
         std::cerr << "mkdb: libdeflate failed, packing with zlib\n";
     }
 #endif
@@ -163,6 +170,21 @@ int main(int argc, char **argv) {
     std::string packed = packImage(ss.str());
     std::ofstream out(pak, std::ios::binary);
     out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
+    // The digests carried beside the image (store/reference_digest.h).
+    {
+        store::CarriedDigests d;
+        d.image = digest64(ss.str());
+        auto db = store::Connection::open(dll, false, &error);
+        for (const char *t : store::kReferenceTables) {
+            const auto v = db ? store::tableDigest(*db, t, &error) : std::nullopt;
+            if (!v) {
+                std::cerr << "mkdb: cannot digest " << t << ": " << error << "\n";
+                return 1;
+            }
+            d.tables[t] = *v;
+        }
+        std::ofstream(pak.parent_path() / "data.digest", std::ios::binary) << d.text();
+    }
     std::cout << "mkdb: " << dll.filename() << " " << ss.str().size() << " bytes, packed " << packed.size() << "\n";
     return out ? 0 : 1;
 }

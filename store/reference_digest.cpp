@@ -1,0 +1,88 @@
+#include "store/reference_digest.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/digest.h"
+#include "store/sqlite.h"
+
+namespace zudora::store {
+
+std::optional<CarriedDigests> CarriedDigests::read(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    CarriedDigests d;
+    std::string line;
+    bool image = false;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const std::size_t sp = line.find(' ');
+        std::uint64_t v = 0;
+        if (sp == std::string::npos || !parseDigestHex(std::string_view(line).substr(sp + 1), v)) return std::nullopt;
+        const std::string name = line.substr(0, sp);
+        if (name == "image") image = true, d.image = v;
+        else d.tables[name] = v;
+    }
+    if (!image) return std::nullopt;
+    return d;
+}
+
+std::string CarriedDigests::text() const {
+    std::string out = "image " + digestHex(image) + "\n";
+    for (const auto &[name, v] : tables) out += name + " " + digestHex(v) + "\n";
+    return out;
+}
+
+std::optional<std::uint64_t> tableDigest(Connection &c, std::string_view table, std::string *error) {
+    std::string quoted = "\"";
+    for (char ch : table) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    quoted += '"';
+    const std::string sql = "SELECT * FROM " + quoted + " ORDER BY rowid";
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (error) *error = c.lastError();
+        return std::nullopt;
+    }
+    DigestChain d;
+    const int columns = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            const int type = sqlite3_column_type(st, i);
+            d.add(static_cast<std::int64_t>(type));
+            if (type == SQLITE_INTEGER) {
+                d.add(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+            } else if (type == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(st, i);
+                std::int64_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                d.add(bits);
+            } else if (type != SQLITE_NULL) {
+                const void *p = type == SQLITE_BLOB ? sqlite3_column_blob(st, i) : sqlite3_column_text(st, i);
+                const int n = sqlite3_column_bytes(st, i);
+                d.add(std::string_view(static_cast<const char *>(p), p ? static_cast<std::size_t>(n) : 0));
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (error) *error = c.lastError();
+        return std::nullopt;
+    }
+    return d.value();
+}
+
+std::string firstDifferingTable(Connection &c, const CarriedDigests &carried, const std::vector<std::string> &tables) {
+    for (const std::string &t : tables) {
+        const auto it = carried.tables.find(t);
+        if (it == carried.tables.end()) continue;
+        const auto got = tableDigest(c, t);
+        if (!got || *got != it->second) return t;
+    }
+    return {};
+}
+
+} // namespace zudora::store
