@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "generation/english_names.h"
 
@@ -15,6 +17,9 @@ std::string U(const std::string &g) { return gbk::toUtf8(g); }
 int run(const cli::Args &args) {
     cli::Args pos = cli::positional(args, {"--sex"});
     const std::string sex = cli::option(args, "--sex");
+    if (pos.size() > 1) return cli::refuse(cli::extraArguments(args, {"--sex"}, 1));
+    if (!sex.empty() && sex != "男" && sex != "女")
+        return cli::refuse("性别 “" + cli::shownArgument(sex) + "” 无效：须为 男 或 女");
     if (pos.size() != 1 || (sex != "男" && sex != "女")) {
         std::fprintf(stderr, "用法: zudora english 名字 --sex 男|女 [--json]\n");
         return 2;
@@ -31,6 +36,8 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "缺少英文名数据 english_names.tsv\n");
         return 1;
     }
+    if (!gbk::isAllHanzi(gbk::withoutBlanks(*given)))
+        return cli::refuse("名字 “" + cli::shownArgument(pos[0]) + "” 无效：须为汉字");
     const char letter = generation::EnglishKeyLetter(*given);
     if (!letter) {
         std::fprintf(stderr, "“%s”没有拼音\n", pos[0].c_str());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/workspace.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 
 namespace fs = std::filesystem;
@@ -12,6 +13,7 @@ using namespace zudora;
 namespace {
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 0); !extra.empty()) return cli::refuse(extra);
     auto opt = WorkspaceOptions::defaults();
     if (cli::hasFlag(args, "--reset-workspace")) {
         if (!requestWorkspaceReset(opt.programDir)) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
 #include "naming/sound.h"
 
@@ -31,10 +32,9 @@ N81Texts n81Of(store::MainDb &db, const std::string &num) {
     return t;
 }
 
+// Whole or not at all, never through a planted link (see base/atomic_file.h).
 bool writeFile(const std::filesystem::path &p, const std::string &bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    return writeFileAtomically(p, bytes);
 }
 
 const char *kStyle =
