@@ -39,7 +39,12 @@ void check(const GumboNode *n) {
         if (name.size() > 2 && name[0] == 'o' && name[1] == 'n') std::abort();
         if (name == "background" || name == "srcset" || name == "action" || name == "formaction") std::abort();
         if (name == "href" && !(value.starts_with("http://") || value.starts_with("https://"))) std::abort();
-        if (name == "src" && (value.find(':') != std::string::npos || value.starts_with("//"))) std::abort();
+        // A scheme is what comes before a colon that precedes any "/", "?" or
+        // "#" ("a/b:c" is a relative path); an image may have none, nor a host.
+        const auto colon = value.find(':');
+        if (name == "src" && ((colon != std::string::npos && colon < value.find_first_of("/?#")) ||
+                              value.starts_with("//") || value.find('\\') != std::string::npos))
+            std::abort();
         if (name == "style" && (value.find("url") != std::string::npos || value.find("expression") != std::string::npos))
             std::abort();
         if (name == "http-equiv" && value != "content-type") std::abort();
