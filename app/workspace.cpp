@@ -121,10 +121,26 @@ fs::path WorkspaceOptions::fallbackWorkspace() const {
     return fallbackBase / ("zudora-" + std::to_string(geteuid()));
 }
 
+namespace {
+
+// Whether a start could make the workspace at `primary` (absent so far): its
+// nearest existing folder can be written into.
+bool couldMakeWorkspace(const fs::path &primary) {
+    std::error_code ec;
+    fs::path p = primary;
+    while (!fs::exists(fs::symlink_status(p, ec)) && p.has_relative_path()) p = p.parent_path();
+    return fs::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
 fs::path existingWorkspace(const WorkspaceOptions &opt) {
     std::error_code ec;
     const fs::path primary = opt.primaryWorkspace(), fallback = opt.fallbackWorkspace();
     if (!primary.empty() && fs::is_directory(primary / "data", ec)) return primary;
+    // The workbench's rule: the primary base whenever it can be written; a
+    // fallback left from an earlier start would not be what it shows.
+    if (!primary.empty() && couldMakeWorkspace(primary)) return {};
     // The fallback lies in the shared temporary folder: only a private one is trusted.
     if (!fallback.empty() && ensurePrivateDir(fallback, nullptr, false) && fs::is_directory(fallback / "data", ec))
         return fallback;
@@ -170,21 +186,32 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
             fs::remove_all(w, ec);
         }
     }
-    std::string why;
+    std::string why, note;
     if (setUpWorkspace(primary, false, &why)) {
         state.workspace = primary;
         state.primaryBase = true;
     } else if (std::string fallbackWhy; setUpWorkspace(fallback, true, &fallbackWhy)) {
-        // The probe: a primary base we cannot write into is passed over without a word.
+        // The probe: a primary base we cannot write into is passed over, and
+        // the user is told (the favorites and settings there are not these).
         state.workspace = fallback;
         state.primaryBase = false;
+        note = primary.empty() ? "没有可用的主工作区位置（未设置 HOME），本次使用临时工作区 " + fallback.string() +
+                                     "，其中的自选列表和设置可能随临时文件夹一起被清除。"
+                               : "主工作区 " + primary.string() + " 无法写入（" + why + "），本次使用临时工作区 " +
+                                     fallback.string() + "：这里的自选列表和设置与主工作区的不同。";
     } else {
         state.workspace = primary.empty() ? fallback : primary;
         state.primaryBase = !primary.empty();
-        problem = "无法建立工作区：" + (fallbackWhy.empty() ? why : fallbackWhy);
+        // Both reasons: the primary's is usually the one to mend (a full disk).
+        problem = "无法建立工作区：" + why + (why.empty() || fallbackWhy.empty() ? "" : "；") + fallbackWhy;
         state.preparationProblem = problem;
         return problem;
     }
+    // Temporary files left by a killed write (a page, the settings file, a
+    // favorite's page) are swept; a younger one may be another instance's
+    // write in progress.
+    for (const fs::path &dir : {state.dataDir(), state.dataDir() / "自选列表"})
+        sweepStaleTemporaryFiles(dir, std::chrono::minutes(10));
     // An empty file (left by an earlier version on a full disk) counts as absent.
     auto absent = [&](const fs::path &f) { return !fs::exists(f, ec) || fs::file_size(f, ec) == 0; };
     state.carriedDir = opt.carriedDir;
@@ -212,6 +239,7 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
         else
             problem += "原来的自选列表保存在 " + backup.string() + "。";
     }
+    if (!note.empty()) problem = note + (problem.empty() ? "" : "\n" + problem);
     state.preparationProblem = problem;
     return problem;
 }
@@ -254,7 +282,7 @@ StartupResult openDatabases(AppState &state) {
     }
     r.workOpen = true;
     state.roundsPerRun = 400;
-    r.message = state.preparationProblem;   // e.g. where kept favorite pages lie
+    r.message = state.preparationProblem;   // a note: a temporary workspace in use, where kept favorite pages lie
     return r;
 }
 

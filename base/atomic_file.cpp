@@ -1,5 +1,7 @@
 #include "base/atomic_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,50 @@ bool writeFileAtomically(const fs::path &file, std::string_view bytes, std::stri
     if (f.write(bytes) && f.commit()) return true;
     if (error) *error = f.error();
     return false;
+}
+
+namespace {
+
+// The name of the file a temporary stands for, or empty when `name` is not
+// one of ours.
+std::string temporaryOf(const std::string &name) {
+    if (name.size() < 3 || name[0] != '.') return {};
+    const auto dot = name.rfind('.');
+    if (dot > 1 && name.size() - dot == 7 &&
+        std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return name.substr(1, dot - 1);
+    const auto part = name.rfind(".part");
+    if (part != std::string::npos && name.ends_with(".xlsx") && part + 5 < name.size() - 5 &&
+        std::all_of(name.begin() + static_cast<long>(part) + 5, name.end() - 5, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return name.substr(1, part - 1) + ".xlsx";
+    return {};
+}
+
+} // namespace
+
+std::size_t sweepStaleTemporaryFiles(const fs::path &dir, std::chrono::seconds minAge,
+                                     std::initializer_list<std::string_view> extensions) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string of = temporaryOf(name);
+        if (of.empty()) continue;
+        if (extensions.size()) {
+            std::string ext = fs::path(of).extension().string();
+            for (char &c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (std::none_of(extensions.begin(), extensions.end(), [&](std::string_view e) { return ext == e; }))
+                continue;
+        }
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        std::error_code tec;
+        const auto when = fs::last_write_time(it->path(), tec);
+        if (tec || now - when < minAge) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool ensurePrivateDir(const fs::path &dir, std::string *error, bool create) {

@@ -6,7 +6,9 @@
 // succeeded. Until then the old file stays as it was; a failed or abandoned
 // write leaves no partial file behind. Error texts are UTF-8.
 #pragma once
+#include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,16 @@ private:
 // The whole of `bytes` as the new content of `file`.
 bool writeFileAtomically(const std::filesystem::path &file, std::string_view bytes, std::string *error = nullptr,
                          bool sync = true);
+
+// Removes the temporary files this program leaves when it is killed while
+// writing in `dir`: AtomicFile's ".<name>.XXXXXX" and the .xlsx writer's
+// ".<stem>.part<pid>.xlsx", regular files of this user older than `minAge`
+// (younger ones may be another instance's write in progress). With
+// `extensions` given, only temporaries of files with one of them (".csv" …)
+// are touched, for folders the user shares with other programs. Returns how
+// many were removed.
+std::size_t sweepStaleTemporaryFiles(const std::filesystem::path &dir, std::chrono::seconds minAge,
+                                     std::initializer_list<std::string_view> extensions = {});
 
 // Makes sure `dir` is a folder only this user can enter: created with mode
 // 0700 when absent; otherwise it must be a real folder (not a symbolic link),

@@ -1,4 +1,5 @@
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -84,6 +85,65 @@ std::string G(std::string_view utf8) {
     std::string out;
     convert(c.cd, utf8, out, true, {}, utf8Len, nullptr);
     return out;
+}
+
+std::string fromUtf8Lossy(std::string_view utf8) {
+    thread_local Converter c("GBK", "UTF-8");
+    std::string out;
+    convert(c.cd, utf8, out, true, "?", utf8Len, nullptr);
+    return out;
+}
+
+bool isValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned lo = 0x80, hi = 0xBF;   // range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) len = 3, lo = 0xA0;
+        else if (c >= 0xE1 && c <= 0xEC) len = 3;
+        else if (c == 0xED) len = 3, hi = 0x9F;
+        else if (c >= 0xEE && c <= 0xEF) len = 3;
+        else if (c == 0xF0) len = 4, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else if (c == 0xF4) len = 4, hi = 0x8F;
+        else return false;
+        if (i + len > s.size()) return false;
+        const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+        if (second < lo || second > hi) return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool looksLikeUtf8(std::string_view s) {
+    if (isAscii(s) || !isValidUtf8(s)) return false;
+    for (unsigned char c : s)
+        if ((c >= 0xC2 && c <= 0xDF) || c >= 0xF0) return false;   // lead of a two- or four-byte sequence
+    return true;
+}
+
+bool isHanzi(std::string_view unit) {
+    if (unit.size() != 2) return false;
+    const unsigned char lead = static_cast<unsigned char>(unit[0]), trail = static_cast<unsigned char>(unit[1]);
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    if (lead >= 0xA1 && lead <= 0xA9) return false;                                   // symbols, letters, kana
+    if (trail >= 0xA1 && ((lead >= 0xAA && lead <= 0xAF) || lead >= 0xF8)) return false;   // user-defined
+    if (trail < 0xA1 && lead >= 0xA1 && lead <= 0xA7) return false;                   // user-defined
+    return true;
+}
+
+bool isAllHanzi(std::string_view text) {
+    if (text.empty()) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        if (i + 1 >= text.size() || !isHanzi(text.substr(i, 2))) return false;
+    return true;
 }
 
 std::vector<std::string> chars(std::string_view s) {

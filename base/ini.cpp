@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "base/atomic_file.h"
+#include "base/gbk.h"
+#include "base/gbk_checks.h"
 
 namespace zudora {
 namespace {
@@ -51,14 +53,54 @@ IniFile IniFile::parse(const std::string &text) {
 }
 
 IniFile IniFile::load(const std::filesystem::path &file) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(st)) return {};
+    IniFile f;
+    const std::string name = file.filename().string();
+    if (!std::filesystem::is_regular_file(st)) {
+        f.problem_ = "设置文件 " + name + " 不是普通文件，已忽略";
+        return f;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
+    if (!in) {
+        f.problem_ = "无法读取设置文件 " + name;
+        return f;
+    }
     // A settings file is a few hundred bytes; a huge one is junk and only
-    // its beginning is read.
-    std::string text(kMaxBytes, '\0');
+    // its beginning is read (one byte more tells that there was more).
+    std::string text(kMaxBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    return parse(text);
+    std::string problem;
+    if (text.size() > kMaxBytes) {
+        text.resize(kMaxBytes);
+        problem = "设置文件 " + name + " 超过 64 KB，只读了开头，其后的设置被忽略";
+    }
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        f.problem_ = "设置文件 " + name + " 是 UTF-16 编码，无法读取，其中的设置被忽略（请存为 GBK 或 UTF-8）";
+        return f;
+    }
+    Encoding encoding = Encoding::Gbk;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        encoding = Encoding::Utf8Bom;
+        text.erase(0, 3);
+    } else if (gbk::looksLikeUtf8(text)) {
+        encoding = Encoding::Utf8;
+    }
+    if (encoding != Encoding::Gbk) {
+        auto converted = gbk::fromUtf8(text);
+        if (!converted) {
+            // A character GBK cannot hold: the file could not be saved back whole.
+            converted = gbk::fromUtf8Lossy(text);
+            if (problem.empty()) problem = "设置文件 " + name + " 含有 GBK 无法表示的字符，这些字符被忽略";
+        }
+        text = std::move(*converted);
+    }
+    f = parse(text);
+    f.encoding_ = encoding;
+    f.problem_ = std::move(problem);
+    return f;
 }
 
 std::string IniFile::text() const {
@@ -71,9 +113,15 @@ std::string IniFile::text() const {
 }
 
 bool IniFile::save(const std::filesystem::path &file, std::string *error) const {
+    if (!problem_.empty()) {
+        if (error) *error = problem_ + "；为免丢失其余内容，没有写入";
+        return false;
+    }
     // Through a temporary file renamed over the old one: a failed write (a
     // full disk) leaves the old file as it was.
-    return writeFileAtomically(file, text(), error);
+    if (encoding_ == Encoding::Gbk) return writeFileAtomically(file, text(), error);
+    return writeFileAtomically(file, (encoding_ == Encoding::Utf8Bom ? "\xEF\xBB\xBF" : "") + gbk::toUtf8(text()),
+                               error);
 }
 
 std::optional<std::string> IniFile::find(const std::string &section, const std::string &key) const {

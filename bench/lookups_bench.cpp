@@ -42,7 +42,7 @@ BENCHMARK(BM_ReplacePairs);
 
 void BM_SanitizePage(benchmark::State &state) {
     const std::string page = bigPage();
-    for (auto _ : state) benchmark::DoNotOptimize(SanitizePage(page, true));
+    for (auto _ : state) benchmark::DoNotOptimize(SanitizePage(page));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_SanitizePage);

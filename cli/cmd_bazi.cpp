@@ -4,6 +4,7 @@
 
 #include "base/gbk.h"
 #include "calendar/birth_chart.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 
 using namespace zudora;
@@ -18,6 +19,7 @@ std::string plainLines(std::string s) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 2); !extra.empty()) return cli::refuse(extra);
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     // The date is split into the texts the profile's boxes would hold.

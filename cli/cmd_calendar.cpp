@@ -3,6 +3,7 @@
 
 #include "base/gbk.h"
 #include "calendar/calendar.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 
@@ -11,6 +12,7 @@ using namespace zudora;
 namespace {
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 1); !extra.empty()) return cli::refuse(extra);
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     cal::DateTime t;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "naming/char_tables.h"
 #include "naming/meanings.h"
@@ -25,6 +26,7 @@ std::vector<std::string> readingsOf(const std::string &ch, const CharTables &t) 
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 1); !extra.empty()) return cli::refuse(extra);
     cli::Args pos = cli::positional(args, {});
     if (pos.size() != 1) {
         std::fprintf(stderr, "用法: zudora chars 文字 [--json]\n");

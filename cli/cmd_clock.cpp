@@ -7,6 +7,7 @@
 
 #include "base/gbk.h"
 #include "calendar/lunar_clock.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 
@@ -30,14 +31,20 @@ cal::DateTime inZone(std::int64_t utc, const char *zone) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {"--at"}, 0); !extra.empty()) return cli::refuse(extra);
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {"--at"});
     const std::string at = cli::option(args, "--at");
     cal::DateTime now;
+    if (!at.empty() && !cli::parseDateTime(at, now))
+        return cli::refuse("时刻 “" + cli::shownArgument(at) + "” 无效：须为 YYYY-MM-DDTHH:MM:SS（北京时间）");
     if (!pos.empty() || (!at.empty() && !cli::parseDateTime(at, now))) {
         std::fprintf(stderr, "用法: zudora clock [--at YYYY-MM-DDTHH:MM:SS] [--json]（北京时间）\n");
         return 2;
     }
+    // The card needs the Chinese calendar, which covers 1901-02-19 to 2048-12-31.
+    if (cal::LunarDate l; !at.empty() && !cal::SolarToLunar(now, l))
+        return cli::refuse("时刻 “" + cli::shownArgument(at) + "” 超出农历范围（1901-02-19 至 2048-12-31）");
     std::int64_t utc = 0;
     if (at.empty()) {
         utc = static_cast<std::int64_t>(std::time(nullptr));

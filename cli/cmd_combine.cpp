@@ -6,9 +6,12 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/name_rows.h"
 #include "generation/combination.h"
+#include "generation/poetry.h"
 #include "naming/numerology.h"
 
 using namespace zudora;
@@ -25,6 +28,7 @@ int fail(int code, const std::string &message) {
 int run(const cli::Args &args) {
     const std::string usage = "用法: zudora combine 自选字 --surname 姓 [--json]";
     auto pos = cli::positional(args, {"--surname"});
+    if (pos.size() > 1) return fail(2, cli::extraArguments(args, {"--surname"}, 1));
     if (pos.size() != 1) return fail(2, usage);
     std::string err;
     auto text = gbk::fromUtf8(pos[0], &err);
@@ -35,12 +39,15 @@ int run(const cli::Args &args) {
     const std::size_t n = gbk::charCount(surname);
     bool chinese = true;
     for (const auto &c : gbk::chars(surname)) chinese = chinese && c.size() == 2;
-    if (n < 1 || n > 2 || !chinese) return fail(2, "姓氏必须是一个或两个汉字。\n" + usage);
+    if (n < 1 || n > 2 || !chinese || !gbk::isAllHanzi(surname))
+        return fail(2, "姓氏 “" + cli::shownArgument(cli::option(args, "--surname")) + "” 无效：必须是一个或两个汉字。\n" + usage);
 
     auto db = openMainDatabaseForTools(&err);
     if (!db) return fail(1, "无法打开主数据库: " + err);
     auto talents = naming::ThreeTalentTable::forDb(*db);
     const std::string characters = generation::ExtractCharacters(*text);
+    if (auto problem = generation::PairPoolProblem(gbk::charCount(characters)); !problem.empty())
+        return fail(2, problem);
     std::vector<store::NameRecord> rows;
     for (const auto &name : generation::CombinationNames(characters, surname))
         rows.push_back(generation::AttributeRecord(name, surname, *talents));

@@ -4,6 +4,7 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/plain_text.h"
 #include "naming/meanings.h"
@@ -21,6 +22,7 @@ std::string number(double v) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 1); !extra.empty()) return cli::refuse(extra);
     const cli::Args pos = cli::positional(args, {});
     if (pos.size() != 1) {
         std::fprintf(stderr, "用法: zudora dict 汉字 [--json]\n");

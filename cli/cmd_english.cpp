@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "generation/english_names.h"
 
@@ -24,13 +26,16 @@ int run(const cli::Args &args) {
     cli::Args pos = cli::positional(args, {"--sex", "--letter"});
     const std::string sex = cli::option(args, "--sex");
     const bool byLetter = cli::hasOption(args, "--letter");
-    if (pos.size() > 1 || (pos.empty() && !byLetter) || (sex != "男" && sex != "女")) return usage();
+    if (pos.size() > 1) return cli::refuse(cli::extraArguments(args, {"--sex", "--letter"}, 1));
+    if (!sex.empty() && sex != "男" && sex != "女")
+        return cli::refuse("性别 “" + cli::shownArgument(sex) + "” 无效：须为 男 或 女");
+    if ((pos.empty() && !byLetter) || (sex != "男" && sex != "女")) return usage();
     char letter = 0;
     if (byLetter) {
         const std::string text = cli::option(args, "--letter");
         letter = generation::EnglishLetter(text);
         if (!letter) {
-            std::fprintf(stderr, "“%s”不是一个英文字母（A 到 Z）\n", text.c_str());
+            std::fprintf(stderr, "“%s”不是一个英文字母（A 到 Z）\n", cli::shownArgument(text).c_str());
             return 2;
         }
     } else {
@@ -40,6 +45,8 @@ int run(const cli::Args &args) {
             std::fprintf(stderr, "%s\n", err.c_str());
             return 2;
         }
+        if (!gbk::isAllHanzi(gbk::withoutBlanks(*given)))
+            return cli::refuse("名字 “" + cli::shownArgument(pos[0]) + "” 无效：须为汉字");
         letter = generation::EnglishKeyLetter(*given);
         if (!letter) {
             std::fprintf(stderr, "“%s”没有拼音\n", pos[0].c_str());

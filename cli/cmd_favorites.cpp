@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "favorites/favorites.h"
 #include "naming/char_tables.h"
@@ -29,15 +30,21 @@ int fail(int code, const std::string &message) {
 // The workbench's workspace (existingWorkspace) when its data.dll exists.
 // With `create`, one is made as the workbench makes it at its first start
 // (the workbench's reset marker is left for the workbench).
-fs::path findWorkspace(bool create) {
+// When none can be made, `why` (UTF-8) says why.
+fs::path findWorkspace(bool create, std::string *why) {
     auto opt = WorkspaceOptions::defaults();
     std::error_code ec;
     if (fs::path ws = existingWorkspace(opt); !ws.empty() && fs::exists(ws / "data" / "data.dll", ec)) return ws;
     if (!create) return {};
     opt.ignoreResetMarker = true;
     AppState state;
-    prepareWorkspaceFiles(state, opt);
-    return fs::exists(state.mainDbPath(), ec) ? state.workspace : fs::path();
+    const std::string problem = prepareWorkspaceFiles(state, opt);
+    if (fs::exists(state.mainDbPath(), ec)) {
+        if (!problem.empty()) std::fprintf(stderr, "注意：%s\n", problem.c_str());
+        return state.workspace;
+    }
+    *why = problem.empty() ? "无法建立工作区" : problem;
+    return {};
 }
 
 std::optional<std::string> gbkArg(const std::string &utf8, std::string *error) {
@@ -69,11 +76,18 @@ int run(const cli::Args &args) {
     std::optional<std::string> name;
     if (pos.size() == 2 && !(name = gbkArg(pos[1], &err))) return fail(2, err);
     if (name && name->empty()) return fail(2, kUsage);
+    // A name to add is two to four Chinese characters (it also names the
+    // page file): not "..", not a path, not a pasted page.
+    if (sub == "add" && !cli::nameArgument(pos[1], 2, 4, &err)) return fail(2, err);
+    if (!surname->empty() && !cli::surnameArgument(cli::option(args, "--surname"), &err)) return fail(2, err);
+    if (sub == "add" && !surname->empty() && name->compare(0, surname->size(), *surname) != 0)
+        return fail(2, "姓氏 “" + U(*surname) + "” 不是名字 “" + U(*name) + "” 的开头");
 
-    const fs::path ws = findWorkspace(sub == "add");
+    std::string why;
+    const fs::path ws = findWorkspace(sub == "add", &why);
     const bool json = cli::hasFlag(args, "--json");
     if (ws.empty()) {
-        if (sub == "add") return fail(1, "无法建立工作区");
+        if (sub == "add") return fail(1, why);
         if (sub == "remove") return fail(1, "自选列表里没有“" + U(*name) + "”");
         if (sub == "list" && json) std::printf("{\"favorites\":[]}\n");
         return 0;

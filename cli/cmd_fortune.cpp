@@ -89,6 +89,7 @@ int run(const cli::Args &args) {
     // Without a workspace there is no settings file, only the environment.
     ServiceSettings s =
         LoadServiceSettings(workspace.empty() ? std::filesystem::path() : workspace / "data" / "zudora.ini");
+    for (const std::string &why : s.ignored) std::fprintf(stderr, "注意：%s\n", why.c_str());
     static const std::map<std::string, Service> serviceOf = {
         {"bazi", Service::Fortune}, {"number", Service::Predict}, {"fingerprint", Service::Predict},
         {"boygirl", Service::Predict}, {"blood", Service::Match}, {"starsign", Service::Match},
@@ -107,6 +108,10 @@ int run(const cli::Args &args) {
 
     if (kind == "bazi") {
         if (in.size() != 5) return usage();
+        if (in[2] != gbk::G("男") && in[2] != gbk::G("女")) {
+            std::fprintf(stderr, "性别 “%s” 无效：须为 男 或 女\n", pos[3].c_str());
+            return 2;
+        }
         BirthChartForm f{in[0], in[1], in[2]};
         // HH or HH:MM; an hour alone means the full hour.
         const std::string &date = in[3], &time = in[4];

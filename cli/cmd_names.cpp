@@ -9,8 +9,10 @@
 
 #include "app/app_state.h"
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 #include "app/profile.h"
 #include "app/workspace.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/name_rows.h"
 #include "cli/screening_options.h"
@@ -47,15 +49,22 @@ struct TempFolder {
     }
 };
 
+const std::vector<std::string> kWithValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output"};
+
 int run(const cli::Args &args) {
     const std::string usage = "用法: zudora names --surname 姓 --length 二字|三字|四字 --sex 男|女 "
                               "[--mode classic|high|star] [--fixed 位置:字] [--seed N] [--json]";
     std::string err;
+    std::vector<std::string> withValue = kWithValue;
+    for (const auto &v : cli::ScreeningValueOptions()) withValue.push_back(v);
+    if (std::string extra = cli::extraArguments(args, withValue, 0); !extra.empty()) return fail(2, extra);
     auto surname = gbk::fromUtf8(cli::option(args, "--surname"), &err);
     if (!surname) return fail(2, err);
+    if (!surname->empty() && !cli::surnameArgument(cli::option(args, "--surname"), &err)) return fail(2, err);
     const std::string length = cli::option(args, "--length"), sex = cli::option(args, "--sex");
-    if (length != "二字" && length != "三字" && length != "四字") return fail(2, usage);
-    if (sex != "男" && sex != "女") return fail(2, usage);
+    if (length != "二字" && length != "三字" && length != "四字")
+        return fail(2, "名字长度 “" + cli::shownArgument(length) + "” 无效：须为 二字、三字 或 四字\n" + usage);
+    if (sex != "男" && sex != "女") return fail(2, "性别 “" + cli::shownArgument(sex) + "” 无效：须为 男 或 女\n" + usage);
     const std::string mode = cli::option(args, "--mode", "high");
     GenerationMode m = mode == "classic" ? GenerationMode::Classic
                        : mode == "high"  ? GenerationMode::HighScore
@@ -87,7 +96,7 @@ int run(const cli::Args &args) {
         const char maxPosition = length == "二字" ? '2' : length == "三字" ? '3' : '4';
         if (p.fixedPosition.size() != 1 || p.fixedPosition[0] < '2' || p.fixedPosition[0] > maxPosition)
             return fail(2, "限定字的位置须为 2 至 " + std::string(1, maxPosition) + "（" + length + "名字）");
-        if (gbk::charWidth(static_cast<unsigned char>(p.fixedChar[0])) != 2) return fail(2, "限定字须为一个汉字");
+        if (!gbk::isAllHanzi(p.fixedChar)) return fail(2, "限定字 “" + U(p.fixedChar) + "” 须为一个汉字");
     }
 
     const auto seedOption = cli::SeedOption(args);

@@ -5,6 +5,8 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/seed_option.h"
 #include "generation/nickname.h"
@@ -44,6 +46,13 @@ int run(const cli::Args &args) {
         std::fputs(usage, stderr);
         return 2;
     }
+    if (!cli::surnameArgument(cli::option(args, "--surname"), &err)) return cli::refuse(err);
+    if (!shapeText.empty() && shape == generation::NicknameShape{} && shapeText != "AA")
+        return cli::refuse("小名形式 “" + cli::shownArgument(shapeText) + "” 无效：须为 AA、小A 或 A儿");
+    if (!test->empty() && (!gbk::isAllHanzi(gbk::withoutBlanks(*test)) || gbk::charCount(gbk::withoutBlanks(*test)) > 4))
+        return cli::refuse("小名 “" + cli::shownArgument(cli::option(args, "--test")) + "” 无效：须为一至四个汉字");
+    if (std::string extra = cli::extraArguments(args, {"--surname", "--shape", "--seed", "--test"}, 0); !extra.empty())
+        return cli::refuse(extra);
     const auto seedOption = cli::SeedOption(args);
     if (!seedOption) {
         std::fprintf(stderr, "%s\n", cli::kBadSeedMessage);

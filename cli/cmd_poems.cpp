@@ -5,6 +5,7 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "generation/poetry.h"
 #include "naming/char_tables.h"
@@ -39,6 +40,8 @@ int run(const cli::Args &args) {
         std::fprintf(stderr, "--title 须与 --poet 同用\n");
         return 2;
     }
+    if (std::string extra = cli::extraArguments(args, {"--dynasty", "--poet", "--title", "--search"}, 0); !extra.empty())
+        return cli::refuse(extra);
     auto db = openMainDatabaseForTools(&err);
     if (!db) {
         std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
@@ -92,7 +95,15 @@ int run(const cli::Args &args) {
                 std::printf("%s（%s）《%s》\n%s\n", U(p.poet).c_str(), U(p.dynasty).c_str(), U(p.title).c_str(),
                             U(p.text).c_str());
         }
-        return r.poems.empty() ? 1 : 0;
+        if (r.poems.empty())
+            return cli::refuse("找不到诗人 “" + U(*poet) + "” 题为 “" + U(*title) + "” 的诗");
+        return 0;
+    }
+    // An unknown dynasty or poet is named, not answered with nothing.
+    if (r.names.empty()) {
+        if (r.kind == generation::PoemQueryResult::Poets)
+            return cli::refuse("找不到朝代 “" + U(*dynasty) + "” 的诗人");
+        return cli::refuse("找不到诗人 “" + U(*poet) + "”" + (dynasty->empty() ? "" : "（朝代 “" + U(*dynasty) + "”）"));
     }
     // A dynasty the collection has no poems of is said to have none.
     if (r.kind == generation::PoemQueryResult::Poets && r.names.empty()) {

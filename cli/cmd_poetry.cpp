@@ -6,6 +6,7 @@
 
 #include "app/workspace.h"
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/name_rows.h"
 #include "generation/poetry.h"
@@ -29,6 +30,13 @@ int run(const cli::Args &args) {
     *surname = gbk::withoutBlanks(*surname);
     if (surname->empty() || chars->empty()) {
         std::fprintf(stderr, "用法: zudora poetry --surname 姓 --chars 字字… [--from 诗人/诗名 …] [--json]\n");
+        return 2;
+    }
+    if (!cli::surnameArgument(cli::option(args, "--surname"), &err)) return cli::refuse(err);
+    if (std::string extra = cli::extraArguments(args, {"--surname", "--chars", "--from"}, 0); !extra.empty())
+        return cli::refuse(extra);
+    if (auto problem = generation::PairPoolProblem(generation::SplitPool(*chars).row.size()); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
         return 2;
     }
     auto db = openMainDatabaseForTools(&err);

@@ -2,10 +2,12 @@
 // their grades and elements, the three talents and the score of a full name.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 #include "app/workspace.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "naming/char_tables.h"
 #include "naming/meanings.h"
@@ -21,6 +23,7 @@ std::string U(const std::string &g) { return gbk::toUtf8(g); }
 
 int run(const cli::Args &args) {
     cli::Args pos = cli::positional(args, {"--surname", "--html"});
+    if (pos.size() > 1) return cli::refuse(cli::extraArguments(args, {"--surname", "--html"}, 1));
     if (pos.size() != 1) {
         std::fprintf(stderr, "用法: zudora score 姓名 [--surname 姓] [--json] [--html 文件]\n");
         return 2;
@@ -35,13 +38,11 @@ int run(const cli::Args &args) {
     // euro sign is a single byte in GBK) has no strokes to count. gbk::chars
     // makes a two-byte unit only from a lead byte 0x81-0xFE, so a letter
     // never swallows the byte after it.
-    auto allChinese = [](const std::string &g) {
-        const std::vector<std::string> units = gbk::chars(g);
-        return !units.empty() &&
-               std::all_of(units.begin(), units.end(), [](const std::string &c) { return c.size() == 2; });
-    };
+    // Full-width letters, kana and signs are two-byte units too: each unit
+    // must be a Chinese character.
+    auto allChinese = [](const std::string &g) { return gbk::isAllHanzi(g); };
     if (!allChinese(*name)) {
-        std::fprintf(stderr, "姓名只能由汉字组成\n");
+        std::fprintf(stderr, "姓名 “%s” 只能由汉字组成\n", pos[0].c_str());
         return 2;
     }
     const std::size_t count = gbk::charCount(*name);
@@ -77,11 +78,11 @@ int run(const cli::Args &args) {
 
     if (std::string html = cli::option(args, "--html"); !html.empty()) {
         ScoreReport rep = BuildScoreReport({*name, *surname, *surname, db->surnameOrigin(*surname)}, *db);
-        std::ofstream f(html, std::ios::binary | std::ios::trunc);
-        f.write(rep.page.data(), static_cast<std::streamsize>(rep.page.size()));
-        f.close();   // a full disk shows only when the buffer is written out
-        if (!f) {
-            std::fprintf(stderr, "无法写入 %s\n", html.c_str());
+        // Replaced whole or not at all, never through a link planted at
+        // the name; readable by others like any page the user passes on.
+        AtomicFile f(html);
+        if (!(f.setMode(0644) && f.write(rep.page) && f.commit())) {
+            std::fprintf(stderr, "%s\n", f.error().c_str());
             return 1;
         }
     }

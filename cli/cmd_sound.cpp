@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "naming/char_tables.h"
 #include "naming/sound.h"
@@ -19,6 +20,7 @@ namespace {
 std::string U(const std::string &g) { return gbk::toUtf8(g); }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {"--surname"}, 1); !extra.empty()) return cli::refuse(extra);
     cli::Args pos = cli::positional(args, {"--surname"});
     if (pos.size() != 1) {
         std::fprintf(stderr, "用法: zudora sound 姓名 [--surname 姓] [--json]\n");

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 #include "lookups/fortune_tables.h"
@@ -21,6 +22,7 @@ bool parseMonthDay(const std::string &s, int &month, int &day) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 1); !extra.empty()) return cli::refuse(extra);
     const auto pos = cli::positional(args, {});
     int m = 0, d = 0;
     if (pos.size() != 1 || !parseMonthDay(pos[0], m, d)) {

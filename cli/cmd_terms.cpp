@@ -5,6 +5,7 @@
 
 #include "base/gbk.h"
 #include "calendar/calendar.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 
@@ -13,6 +14,7 @@ using namespace zudora;
 namespace {
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 2); !extra.empty()) return cli::refuse(extra);
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     int from = 0, to = 0;

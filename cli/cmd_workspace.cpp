@@ -6,6 +6,7 @@
 #include "app/workspace.h"
 #include "store/catalogue.h"
 #include "store/reference_digest.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 
 namespace fs = std::filesystem;
@@ -14,6 +15,7 @@ using namespace zudora;
 namespace {
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 0); !extra.empty()) return cli::refuse(extra);
     auto opt = WorkspaceOptions::defaults();
     if (cli::hasFlag(args, "--reset-workspace")) {
         if (!requestWorkspaceReset(opt.programDir)) {

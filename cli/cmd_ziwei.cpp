@@ -7,6 +7,7 @@
 #include "calendar/calendar.h"
 #include "calendar/purple_star.h"
 #include "calendar/purple_star_text.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 
@@ -36,6 +37,7 @@ bool readDetail(const cli::Args &args, const char *name, int &out) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {"--sex", "--detail", "--stars"}, 2); !extra.empty()) return cli::refuse(extra);
   const bool json = cli::hasFlag(args, "--json");
   const auto pos = cli::positional(args, {"--sex", "--detail", "--stars"});
   const std::string sex = cli::option(args, "--sex");

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "lookups/fortune_tables.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 int run(const cli::Args &args) {
     const auto pos = cli::positional(args, {});
+    if (pos.size() > 1) return cli::refuse(cli::extraArguments(args, {}, 1));
+    if (pos.size() == 1 && lookups::ZodiacYearText(gbk::G(pos[0])).empty())
+        return cli::refuse("生肖 “" + cli::shownArgument(pos[0]) + "” 无效：须为 鼠 牛 虎 兔 龙 蛇 马 羊 猴 鸡 狗 猪 之一");
     const std::string text = pos.size() == 1 ? lookups::ZodiacYearText(gbk::G(pos[0])) : std::string();
     if (text.empty()) {
         std::fprintf(stderr, "用法: zudora zodiac-year 鼠|牛|虎|兔|龙|蛇|马|羊|猴|鸡|狗|猪\n");

@@ -5,6 +5,7 @@
 
 #include "base/gbk.h"
 #include "calendar/almanac.h"
+#include "cli/arg_checks.h"
 #include "cli/command.h"
 #include "cli/date_arg.h"
 
@@ -18,6 +19,7 @@ bool year(const std::string &s, int &out) {
 }
 
 int run(const cli::Args &args) {
+    if (std::string extra = cli::extraArguments(args, {}, 2); !extra.empty()) return cli::refuse(extra);
     const bool json = cli::hasFlag(args, "--json");
     const auto pos = cli::positional(args, {});
     int from = cal::kZodiacFirstYear, to = cal::kZodiacLastYear;

@@ -51,6 +51,16 @@ std::vector<Entry> &registry();
 // The check described above; "" when the arguments pass, else the message (UTF-8).
 std::string checkOptions(const Args &a, const Options &options);
 
+// Every argument must be well-formed UTF-8 without control characters; ""
+// when they are, else the message naming the bad one (checked for every
+// command before it runs).
+std::string checkArgumentText(const Args &a);
+// An argument as a message shows it: control bytes and bytes of malformed
+// UTF-8 as \xNN.
+std::string shownArgument(const std::string &arg);
+// Prints the message (UTF-8) on stderr and returns 2, the exit of bad arguments.
+int refuse(const std::string &message);
+
 // Helpers for simple option parsing.
 bool hasFlag(const Args &a, const std::string &flag);                 // e.g. "--json"
 std::string option(const Args &a, const std::string &name, const std::string &fallback = {}); // "--sex 男"

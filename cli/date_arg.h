@@ -59,7 +59,12 @@ inline bool parseDateTime(const std::string &s, cal::DateTime &t) {
 // last）", and returns false: the command then exits 2.
 inline bool yearArgument(const Args &args, const char *usage, int first, int last, int &year) {
     const auto pos = positional(args, {});
+    if (pos.size() > 1) {
+        std::fprintf(stderr, "多余的参数 “%s”\n用法: %s\n", shownArgument(pos[1]).c_str(), usage);
+        return false;
+    }
     if (pos.size() != 1 || !parseYear(pos[0], year)) {
+        if (pos.size() == 1) std::fprintf(stderr, "年份 “%s” 无效\n", shownArgument(pos[0]).c_str());
         std::fprintf(stderr, "用法: %s\n", usage);
         return false;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/gbk.h"
+#include "base/gbk_checks.h"
 #include "cli/command.h"
 #include "cli/manual.h"
 
@@ -45,6 +47,35 @@ std::string checkOptions(const Args &a, const Options &o) {
         ++i;
     }
     return {};
+}
+
+std::string shownArgument(const std::string &arg) {
+    std::string out;
+    const bool valid = zudora::gbk::isValidUtf8(arg);
+    for (unsigned char c : arg) {
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && !valid)) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string checkArgumentText(const Args &a) {
+    for (const std::string &s : a) {
+        if (!zudora::gbk::isValidUtf8(s)) return "参数 “" + shownArgument(s) + "” 不是有效的 UTF-8 文字";
+        for (unsigned char c : s)
+            if (c < 0x20 || c == 0x7F) return "参数 “" + shownArgument(s) + "” 含有控制字符";
+    }
+    return {};
+}
+
+int refuse(const std::string &message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 2;
 }
 
 bool hasFlag(const Args &a, const std::string &flag) {
@@ -172,6 +203,10 @@ int main(int argc, char **argv) {
                 std::printf("用法: zudora %s %s\n", e.name, e.help);
                 return 0;
             }
+        if (std::string bad = zudora::cli::checkArgumentText(args); !bad.empty()) {
+            std::fprintf(stderr, "zudora %s: %s\n", e.name, bad.c_str());
+            return 2;
+        }
         if (e.options)
             if (std::string bad = zudora::cli::checkOptions(args, *e.options); !bad.empty()) {
                 std::fprintf(stderr, "zudora %s: %s\n用法: zudora %s %s\n", e.name, bad.c_str(), e.name, e.help);

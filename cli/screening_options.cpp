@@ -1,6 +1,7 @@
 #include "cli/screening_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/workspace.h"
@@ -30,7 +31,7 @@ bool parseElements(const std::string &utf8, ElementFilter &f, std::string *error
     f.on = true;
     for (const auto &e : items(utf8))
         if (!f.tick(gbk::G(e))) {
-            *error = "不是五行：" + e + "（可用 金,木,水,火,土）";
+            *error = "不是五行：" + shownArgument(e) + "（可用 金,木,水,火,土）";
             return false;
         }
     return true;
@@ -46,7 +47,11 @@ bool parseRange(const std::string &name, const std::string &text, StrokeRange &r
     const std::size_t dash = text.find('-');
     const std::string lo = text.substr(0, dash), hi = dash == std::string::npos ? lo : text.substr(dash + 1);
     if (!number(lo, r.low) || !number(hi, r.high)) {
-        *error = name + " 需要笔画范围，例如 5-10";
+        *error = name + " 的值 “" + shownArgument(text) + "” 无效：需要笔画范围，例如 5-10";
+        return false;
+    }
+    if (r.low > r.high) {
+        *error = name + " 的范围 “" + shownArgument(text) + "” 无效：下限大于上限";
         return false;
     }
     r.on = true;
@@ -64,7 +69,12 @@ bool numberList(const std::string &name, const std::string &utf8, std::string &o
     out.clear();
     for (const auto &i : items(utf8)) {
         if (i.size() > 3 || !std::all_of(i.begin(), i.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            *error = name + " 需要数字列表，例如 1,3,5";
+            *error = name + " 的值 “" + shownArgument(i) + "” 无效：需要数字列表，例如 1,3,5";
+            return false;
+        }
+        // A grid number is 1 to 127 (the screening compares no larger one).
+        if (const int n = std::stoi(i); n < 1 || n > 127) {
+            *error = name + " 的数 “" + i + "” 超出范围（1 至 127）";
             return false;
         }
         out += i + ",";
@@ -178,6 +188,12 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
         for (const auto &i : items(option(a, "--talents"))) {
             auto t = gbk::fromUtf8(i, &err);
             if (!t) return fail(err);
+            // Three talents are written with the five elements only (木火土).
+            bool elements = gbk::charCount(*t) <= 4;
+            for (const std::string &ch : gbk::chars(*t))
+                elements = elements && (ch == gbk::G("金") || ch == gbk::G("木") || ch == gbk::G("水") ||
+                                        ch == gbk::G("火") || ch == gbk::G("土"));
+            if (!elements) return fail("--talents 的值 “" + shownArgument(i) + "” 无效：须由 金 木 水 火 土 组成，例如 木火土");
             list += *t + ",";
         }
         r.auspiciousConditions.talents = list;
@@ -211,7 +227,11 @@ std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const s
 
 AvoidList WorkspaceAvoidList() {
     const std::filesystem::path ws = existingWorkspace(WorkspaceOptions::defaults());
-    return ws.empty() ? AvoidList::defaults() : AvoidList::load(ws / "data");
+    if (ws.empty()) return AvoidList::defaults();
+    std::string problem;
+    AvoidList list = AvoidList::load(ws / "data", &problem);
+    if (!problem.empty()) std::fprintf(stderr, "注意：%s\n", problem.c_str());
+    return list;
 }
 
 } // namespace zudora::cli

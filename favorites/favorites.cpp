@@ -85,13 +85,27 @@ AddOutcome AddToFavorites(store::MainDb &db, const fs::path &dataDir, const nami
         out.error = "无法写入 " + target.string();
         return out;
     }
+    // The row and the page go in together: the row is stored inside a
+    // transaction that is committed only once the page is in place, so a
+    // failure (or a kill) never leaves a favorite without its page.
     std::string sqlError;
+    if (!db.beginWrite(&sqlError)) {
+        out.error = "无法写入数据库：" + sqlError;
+        return out;
+    }
     if (!db.addFavorite(out.entry, out.file, &sqlError)) {
+        db.rollbackWrite();
         out.error = "数据库拒绝了这一行：" + sqlError;
         return out;
     }
     if (!copy.commit()) {
-        out.error = "名字已存入，但评分页无法放入 " + target.string();
+        db.rollbackWrite();
+        out.error = "评分页无法放入 " + target.string() + "：" + copy.error() + "，名字没有加入";
+        return out;
+    }
+    if (!db.commitWrite(&sqlError)) {
+        db.rollbackWrite();
+        out.error = "无法写入数据库：" + sqlError;
         return out;
     }
     out.added = true;

@@ -24,7 +24,11 @@ bool writeExport(const fs::path &file, const std::string &bytes, std::string *er
     return false;
 }
 
-std::string csvField(const std::string &s) {
+std::string csvField(std::string s) {
+    // A spreadsheet program reads a cell that starts with = + - @ (or a tab
+    // or carriage return before one) as a formula; a leading apostrophe
+    // keeps it text.
+    if (!s.empty() && std::strchr("=+-@\t\r", s.front())) s.insert(0, 1, '\'');
     const bool quote = s.find_first_of(",\"\r\n") != std::string::npos ||
                        (!s.empty() && (s.front() == ' ' || s.back() == ' ' || s.front() == '\t' || s.back() == '\t'));
     if (!quote) return s;
@@ -129,6 +133,10 @@ bool WriteTable(const SheetTable &table, const fs::path &file, std::string *erro
         if (error) *error = "文件夹不存在：" + file.parent_path().string();
         return false;
     }
+    // Temporaries an earlier, killed export left in this folder go first
+    // (only those of lists, and only old ones: the folder is the user's).
+    sweepStaleTemporaryFiles(file.has_parent_path() ? file.parent_path() : fs::path("."), std::chrono::hours(1),
+                             {".xls", ".xlsx", ".csv"});
     // Every format is written beside the target and renamed over it: a
     // failure never leaves a half-written file nor destroys the one that was
     // there.

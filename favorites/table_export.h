@@ -19,7 +19,9 @@ enum class TableFormat { Xls, Xlsx, Csv };
 std::optional<TableFormat> TableFormatOf(const std::filesystem::path &file);
 
 // The .csv text: byte-order mark, CRLF line ends, a field quoted (quotes
-// doubled) when it holds a comma, quote, line break or surrounding blank.
+// doubled) when it holds a comma, quote, line break or surrounding blank; a
+// cell that starts with = + - @, a tab or a carriage return gets a leading
+// apostrophe so that it stays text.
 std::string CsvText(const SheetTable &table);
 
 // Writes the table in the format of the file's extension. The file appears

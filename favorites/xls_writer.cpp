@@ -279,9 +279,21 @@ std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string
     std::uint32_t total = 0;
     std::string cells;
     cells.reserve((table.rows.size() + 1) * columns * 14);
+    // A cell holds at most kXlsMaxCellChars UTF-16 units (its length is a
+    // 16-bit field; a longer text would be cut short and the file broken).
+    std::string tooLong;
     auto cell = [&](std::size_t row, std::size_t col, const std::string &text) {
+        if (!tooLong.empty()) return;
         auto [it, fresh] = index.try_emplace(text, static_cast<std::uint32_t>(strings.size()));
-        if (fresh) strings.push_back(Utf16OfUtf8(text));
+        if (fresh) {
+            strings.push_back(Utf16OfUtf8(text));
+            if (strings.back().size() > kXlsMaxCellChars) {
+                tooLong = "第 " + std::to_string(row + 1) + " 行第 " + std::to_string(col + 1) + " 列的文字有 " +
+                          std::to_string(strings.back().size()) + " 个字符，超出 .xls 单元格的上限（" +
+                          std::to_string(kXlsMaxCellChars) + " 个字符）：请存为 .csv";
+                return;
+            }
+        }
         ++total;
         put16(cells, 0x00FD);   // LABELSST
         put16(cells, 10);
@@ -293,7 +305,12 @@ std::optional<std::string> BuildXlsWorkbook(const SheetTable &table, std::string
     for (std::size_t c = 0; c < table.titles.size(); ++c) cell(0, c, table.titles[c]);
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         for (std::size_t c = 0; c < table.rows[r].size(); ++c) cell(r + 1, c, table.rows[r][c]);
+        if (!tooLong.empty()) break;
         if (progress) progress(r + 1);
+    }
+    if (!tooLong.empty()) {
+        if (error) *error = tooLong;
+        return std::nullopt;
     }
     // Workbook globals.
     std::string globals;

@@ -23,6 +23,9 @@ using ExportProgress = std::function<void(std::size_t rowsDone)>;
 // Limits of the format: 65,536 rows (header included) and 256 columns.
 inline constexpr std::size_t kXlsMaxRows = 65536;
 inline constexpr std::size_t kXlsMaxColumns = 256;
+// A cell holds at most this many characters (UTF-16 units); a longer one is
+// refused, as the .xlsx writer does.
+inline constexpr std::size_t kXlsMaxCellChars = 32767;
 
 // The bytes of a workbook holding the sheet "Sheet1"; nullopt (with the reason,
 // UTF-8, in `error`) when the table exceeds the format's limits. Every cell is

@@ -1,9 +1,12 @@
 #include "generation/avoid_list.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 
 namespace zudora::generation {
 
@@ -20,27 +23,68 @@ AvoidList AvoidList::defaults() {
     return fromText(gbk::G("锌镁锡酥豆苛窍"));
 }
 
-AvoidList AvoidList::load(const std::filesystem::path &dataDir) {
-    std::ifstream in(fileIn(dataDir), std::ios::binary);
-    if (!in) return defaults();
+namespace {
+
+// Separators a person writes between the characters.
+bool isSeparator(std::string_view unit) {
+    if (unit.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(unit[0]);
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40);
+    }
+    // Full-width blank and punctuation (row A1 of GBK, and the A3 forms of
+    // ASCII punctuation).
+    const unsigned char lead = static_cast<unsigned char>(unit[0]);
+    return lead == 0xA1 || lead == 0xA3;
+}
+
+} // namespace
+
+AvoidList AvoidList::load(const std::filesystem::path &dataDir, std::string *problem) {
+    const auto file = fileIn(dataDir);
+    auto refuse = [&](const std::string &why) {
+        if (problem) *problem = "避用字文件 " + file.string() + " " + why + "，已改用默认的避用字";
+        return defaults();
+    };
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(st)) return defaults();
+    if (!std::filesystem::is_regular_file(st)) return refuse("不是普通文件");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return refuse("无法读取");
+    if (size > kMaxFileBytes) return refuse("有 " + std::to_string(size / 1024) + " KB，超过上限 64 KB");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return refuse("无法读取");
     std::stringstream ss;
     ss << in.rdbuf();
-    return fromText(ss.str());
+    std::string text = ss.str();
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return refuse("是 UTF-16 编码，无法读取");
+    if (text.starts_with("\xEF\xBB\xBF")) text = gbk::fromUtf8Lossy(std::string_view(text).substr(3));
+    else if (gbk::looksLikeUtf8(text)) text = gbk::fromUtf8Lossy(text);
+
+    // Only Chinese characters go on the list; anything else but separators
+    // is junk, left out and counted.
+    std::string characters;
+    std::size_t junk = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t w = std::min(gbk::charWidth(lead), text.size() - i);
+        const std::string_view unit(text.data() + i, w);
+        i += w;
+        if (gbk::isHanzi(unit)) characters.append(unit);
+        else if (!isSeparator(unit)) ++junk;
+    }
+    // More junk than characters: not a list at all (a binary file, say).
+    if (junk > gbk::charCount(characters))
+        return refuse("不是避用字列表（" + std::to_string(junk) + " 处不是汉字的内容）");
+    if (junk && problem)
+        *problem = "避用字文件 " + file.string() + " 中有 " + std::to_string(junk) + " 处不是汉字的内容，已忽略";
+    return fromText(characters);
 }
 
 bool AvoidList::save(const std::filesystem::path &dataDir) const {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    const auto file = fileIn(dataDir);
-    const auto tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text_ << "\r\n";
-        if (!out.flush()) return false;
-    }
-    std::filesystem::rename(tmp, file, ec);
-    return !ec;
+    return writeFileAtomically(fileIn(dataDir), text_ + "\r\n");
 }
 
 void AvoidList::add(std::string_view gbk) {

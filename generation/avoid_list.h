@@ -22,10 +22,18 @@ public:
     // The shipped default: characters of the composition pools whose plain
     // meaning a parent would not want in a name.
     static AvoidList defaults();
+    // The most a list file may hold; a larger file is not a list someone wrote.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
     // The workspace's list: data/avoid.txt under `dataDir`, else defaults().
-    static AvoidList load(const std::filesystem::path &dataDir);
+    // The file is read as GBK, or as UTF-8 when it is that (a byte-order
+    // mark, or text that reads as UTF-8: gbk::looksLikeUtf8). What cannot be a list is
+    // said in `problem` (UTF-8): a file past kMaxFileBytes, a folder or an
+    // unreadable file gives the defaults; bytes that are not Chinese
+    // characters (other than blanks and punctuation) are left out and counted,
+    // and a file holding more of them than characters gives the defaults.
+    static AvoidList load(const std::filesystem::path &dataDir, std::string *problem = nullptr);
     static std::filesystem::path fileIn(const std::filesystem::path &dataDir) { return dataDir / "avoid.txt"; }
-    // Writes data/avoid.txt; false when the file cannot be written.
+    // Writes data/avoid.txt whole (GBK); false when the file cannot be written.
     bool save(const std::filesystem::path &dataDir) const;
 
     // Adds the characters of `gbk`.

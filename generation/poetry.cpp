@@ -242,11 +242,18 @@ PoolSplit SplitPool(std::string_view pool, const naming::CharTables &t) {
     return p;
 }
 
+std::string PairPoolProblem(std::size_t count) {
+    if (count <= kMaxPairCharacters) return {};
+    return "选字有 " + std::to_string(count) + " 个，超过上限 " + std::to_string(kMaxPairCharacters) +
+           " 个（每两个字组成一个名字，字太多时名字数以百万计）：请减少选字";
+}
+
 std::vector<std::string> PoetryGivenNames(const std::vector<std::string> &row) {
+    const std::size_t n = std::min(row.size(), kMaxPairCharacters);
     std::vector<std::string> out;
-    out.reserve(row.size() * row.size());
-    for (const std::string &a : row)
-        for (const std::string &b : row) out.push_back(a + b);
+    out.reserve(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) out.push_back(row[i] + row[j]);
     return out;
 }
 

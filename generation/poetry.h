@@ -93,7 +93,16 @@ struct PoolSplit {
 // a repeated character is taken once.
 PoolSplit SplitPool(std::string_view pool, const naming::CharTables &t = naming::CharTables::standard());
 
+// The most characters the pair modes (poetry, combination) take from the
+// user: n characters make n × n names, so a pasted book would make billions.
+inline constexpr std::size_t kMaxPairCharacters = 500;
+// The message for a pool of `count` characters (UTF-8), or empty when it is
+// within the bound.
+std::string PairPoolProblem(std::size_t count);
+
 // Every ordered pair a+b of the row (a = b included), a outer: n × n names.
+// Only the first kMaxPairCharacters of the row are paired (callers refuse a
+// larger pool with PairPoolProblem first).
 std::vector<std::string> PoetryGivenNames(const std::vector<std::string> &row);
 
 // ---- Where a character comes from ----

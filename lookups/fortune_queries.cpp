@@ -27,16 +27,13 @@ std::string formValue(const std::string &v) {
     return plain ? v : PercentEncodeAll(v);
 }
 
-std::string lowerAscii(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Sends one request and notes why it failed. The page is the body as text.
 bool send(const std::string &url, const std::string &method, const std::string &body, const ServiceSettings &s,
           std::string &page, OnlineResult &r) {
     HttpOutcome o;
     page = HttpRequestText(url, method, "", "", body, nullptr, &o, s.limits);
+    page = AnswerAsGbk(page, o.charset);
     if (!o.ok) {
         r.reason = o.reason;
         return false;
@@ -133,7 +130,7 @@ OnlineResult AskBirthChart(const BirthChartForm &f, const std::string &score, bo
         r.reason = G(kNoResult);
         return r;
     }
-    const std::string scored = SanitizePage(ScoreBirthChartPiece(piece, score), true);
+    const std::string scored = SanitizePage(ScoreBirthChartPiece(piece, score));
     r.pieces = {scored};
     r.page = BirthChartTemplate() + scored;
     r.ok = true;
@@ -324,10 +321,11 @@ std::string HoroscopePage(const std::string &address, const std::string &answer,
                        "/Static/css/fortune.css\" rel=\"stylesheet\" />\r\n</head>\r\n<body>\r\n<div id=\"wraper\">\r\n"
                        "  <div id=\"fortuneview\">\r\n<div class=\"lb fl\"></div>\r\n<div class=\"bas\">\r\n"
                        "<div class=\"cb fl\">\r\n<div class=\"cbst\"></div>\r\n<div class=\"c\">\r\n"
-                       "<dl class=\"bmt\">\r\n<dt><img src=\t\t" +
-                       SanitizePage(piece, false);
+                       "<dl class=\"bmt\">\r\n<dt><img src=\t\t" + piece;
     if (n == 0) page += "</div></td>\r\n    </tr>\r\n</tbody>\r\n</table>\r\n</body></html>";
-    return ReplacePairs(page, {{"/static/images/", address + "/static/images/"}});
+    // The piece starts inside a tag, so the page is cleaned once it is
+    // whole; the service's images and style sheet (remote loads) go.
+    return SanitizePage(ReplacePairs(page, {{"/static/images/", address + "/static/images/"}}));
 }
 
 OnlineResult AskHoroscope(const std::string &englishSign, int n, const ServiceSettings &s) {
@@ -360,7 +358,7 @@ std::string DictionaryPageFromAnswer(const std::string &answer) {
     const auto to = answer.rfind("<DIV class=footer>");
     if (from != std::string::npos && to != std::string::npos && to > from) body = answer.substr(from, to - from);
     const std::string page = ReplacePairs(head + body + "\r\n</BODY>\r\n</HTML>", {{"img", "hr "}});
-    return SanitizePage(page, true);
+    return SanitizePage(page);
 }
 
 std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar, const ServiceSettings &s) {
@@ -371,93 +369,7 @@ std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar,
     HttpOutcome o;
     const std::string answer = HttpRequestText(url, "GET", "", "", "", nullptr, &o, s.limits);
     if (!o.ok || o.status >= 400) return std::nullopt;
-    return DictionaryPageFromAnswer(answer);
-}
-
-// ---------------------------------------------------------------- sanitising
-
-std::string SanitizePage(const std::string &html, bool dropRemote) {
-    const std::string low = lowerAscii(html);
-    auto remote = [](const std::string &lowTag) {
-        return lowTag.find("http:") != std::string::npos || lowTag.find("https:") != std::string::npos ||
-               lowTag.find("=\"//") != std::string::npos || lowTag.find("='//") != std::string::npos ||
-               lowTag.find("=//") != std::string::npos;
-    };
-    static const char *const blocks[] = {"script", "iframe", "object", "applet", "frameset", "noscript"};
-    static const char *const singles[] = {"embed", "frame", "base"};
-    static const char *const loaders[] = {"img", "link", "input", "source", "video", "audio", "bgsound"};
-    std::string out;
-    out.reserve(html.size());
-    std::size_t i = 0;
-    while (i < html.size()) {
-        if (html[i] != '<') {
-            out += html[i++];
-            continue;
-        }
-        std::size_t j = i + 1;
-        const bool closing = j < html.size() && html[j] == '/';
-        if (closing) ++j;
-        std::size_t k = j;
-        while (k < low.size() && ((low[k] >= 'a' && low[k] <= 'z') || (low[k] >= '0' && low[k] <= '9'))) ++k;
-        const std::string name = low.substr(j, k - j);
-        if (name.empty()) {
-            out += html[i++];
-            continue;
-        }
-        const auto end = html.find('>', i);
-        if (end == std::string::npos) break;   // an unterminated tag ends the page
-        const std::string lowTag = low.substr(i, end - i + 1);
-        auto is = [&](const auto &list) {
-            return std::any_of(std::begin(list), std::end(list), [&](const char *n) { return name == n; });
-        };
-        if (is(blocks)) {
-            if (!closing) {
-                const auto close = low.find("</" + name, end);
-                const auto closeEnd = close == std::string::npos ? std::string::npos : html.find('>', close);
-                i = closeEnd == std::string::npos ? html.size() : closeEnd + 1;
-            } else {
-                i = end + 1;
-            }
-            continue;
-        }
-        if (is(singles) || (name == "meta" && lowTag.find("refresh") != std::string::npos) ||
-            (dropRemote && is(loaders) && remote(lowTag))) {
-            i = end + 1;
-            continue;
-        }
-        // Keep the tag without event attributes and script addresses.
-        std::string tag = html.substr(i, end - i + 1);
-        std::string lt = lowTag;
-        for (std::size_t p = 1; p + 2 < lt.size(); ++p) {
-            const bool startsAttr = (lt[p - 1] == ' ' || lt[p - 1] == '\t' || lt[p - 1] == '\r' || lt[p - 1] == '\n') &&
-                                    lt[p] == 'o' && lt[p + 1] == 'n' && std::isalpha(static_cast<unsigned char>(lt[p + 2]));
-            if (!startsAttr) continue;
-            std::size_t q = p + 2;
-            while (q < lt.size() && std::isalpha(static_cast<unsigned char>(lt[q]))) ++q;
-            while (q < lt.size() && lt[q] == ' ') ++q;
-            if (q >= lt.size() || lt[q] != '=') continue;
-            ++q;
-            while (q < lt.size() && lt[q] == ' ') ++q;
-            std::size_t valueEnd;
-            if (q < lt.size() && (lt[q] == '"' || lt[q] == '\'')) {
-                valueEnd = lt.find(lt[q], q + 1);
-                valueEnd = valueEnd == std::string::npos ? lt.size() - 1 : valueEnd + 1;
-            } else {
-                valueEnd = q;
-                while (valueEnd < lt.size() - 1 && lt[valueEnd] != ' ' && lt[valueEnd] != '>') ++valueEnd;
-            }
-            tag.erase(p, valueEnd - p);
-            lt.erase(p, valueEnd - p);
-            --p;
-        }
-        for (std::size_t p = lt.find("javascript:"); p != std::string::npos; p = lt.find("javascript:", p + 1)) {
-            tag.replace(p, 11, "blocked:00");
-            lt.replace(p, 11, "blocked:00");
-        }
-        out += tag;
-        i = end + 1;
-    }
-    return out;
+    return DictionaryPageFromAnswer(AnswerAsGbk(answer, o.charset));
 }
 
 } // namespace zudora::lookups

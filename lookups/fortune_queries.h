@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lookups/page_cleaner.h"
 #include "lookups/services.h"
 
 namespace zudora::lookups {
@@ -96,10 +97,5 @@ std::string DictionaryPageFromAnswer(const std::string &answer);
 // configured, the text is blank or the request fails.
 std::optional<std::string> fetchOnlineDictionaryPage(const std::string &gbkChar, const ServiceSettings &s);
 
-// ---- pages received ------------------------------------------------------------
-// Removes scripts, frames, objects and event attributes from a page (GBK
-// HTML); with `dropRemote` also images, style sheets and other loads from
-// remote addresses.
-std::string SanitizePage(const std::string &html, bool dropRemote);
 
 } // namespace zudora::lookups

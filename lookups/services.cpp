@@ -1,5 +1,7 @@
 #include "lookups/services.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "base/gbk.h"
@@ -19,8 +21,9 @@ std::string trim(const std::string &s) {
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Seconds as milliseconds; nothing for a text that is not a positive number.
-bool seconds(const std::string &text, long &ms) {
+// A positive number of at most five digits, times `unit`; nothing for any
+// other text.
+template <class T> bool number(const std::string &text, T &out, T unit) {
     const std::string t = trim(text);
     if (t.empty() || t.size() > 5) return false;
     long v = 0;
@@ -29,7 +32,7 @@ bool seconds(const std::string &text, long &ms) {
         v = v * 10 + (c - '0');
     }
     if (v <= 0) return false;
-    ms = v * 1000;
+    out = static_cast<T>(v) * unit;
     return true;
 }
 
@@ -52,6 +55,28 @@ std::string NormaliseAddress(const std::string &text) {
     }
     while (a.size() > 7 && a.back() == '/') a.pop_back();
     if (a.size() <= 7 || a.find_first_of(" \t\"<>") != std::string::npos) return {};
+    // The host: letters, digits, dots and dashes (or a bracketed IPv6
+    // address), then at most a port of digits.
+    const std::string authority = a.substr(7, a.find('/', 7) == std::string::npos ? std::string::npos : a.find('/', 7) - 7);
+    std::size_t at = 0;
+    if (!authority.empty() && authority[0] == '[') {
+        at = authority.find(']');
+        if (at == std::string::npos || authority.find_first_not_of("0123456789abcdefABCDEF:.", 1) < at) return {};
+        ++at;
+    } else {
+        at = std::min(authority.find(':'), authority.size());
+        if (at == 0) return {};
+        for (std::size_t i = 0; i < at; ++i)
+            if (!std::isalnum(static_cast<unsigned char>(authority[i])) && authority[i] != '.' && authority[i] != '-' &&
+                authority[i] != '_')
+                return {};
+    }
+    if (at < authority.size()) {
+        const std::string port = authority.substr(at);
+        if (port.size() < 2 || port.size() > 6 || port[0] != ':' ||
+            port.find_first_not_of("0123456789", 1) != std::string::npos || std::stol(port.substr(1)) > 65535)
+            return {};
+    }
     return a;
 }
 
@@ -59,18 +84,31 @@ void ServiceSettings::set(Service s, const std::string &addr) { address[static_c
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path &ini) {
     ServiceSettings out;
-    const IniFile f = IniFile::load(ini);
+    const IniFile f = ini.empty() ? IniFile() : IniFile::load(ini);
+    if (!f.problem().empty()) out.ignored.push_back(f.problem());
     const std::string sec = gbk::G("服务");
+    // A value given but not usable is named with its reason.
+    auto address = [&](Service s, const std::string &value, const std::string &where) {
+        out.set(s, value);
+        if (!out.has(s) && !trim(value).empty())
+            out.ignored.push_back(where + " 的地址“" + gbk::toUtf8(value) + "”无效（只支持 http://），已忽略");
+    };
     for (int i = 0; i < kServiceCount; ++i) {
         const auto s = static_cast<Service>(i);
-        out.set(s, f.value(sec, ServiceKey(s)));
-        if (const char *env = std::getenv(kEnv[i])) out.set(s, env);
+        address(s, f.value(sec, ServiceKey(s)), "设置 [服务] " + std::string(kKeys[i]));
+        if (const char *env = std::getenv(kEnv[i])) address(s, env, std::string("环境变量 ") + kEnv[i]);
     }
     if (auto p = f.find(sec, gbk::G("血型参数")); p && !p->empty()) out.bloodParams = *p;
-    seconds(f.value(sec, gbk::G("连接超时秒")), out.limits.connectTimeoutMs);
-    seconds(f.value(sec, gbk::G("请求超时秒")), out.limits.totalTimeoutMs);
-    if (const char *env = std::getenv("ZUDORA_SERVICE_CONNECT_TIMEOUT")) seconds(env, out.limits.connectTimeoutMs);
-    if (const char *env = std::getenv("ZUDORA_SERVICE_TIMEOUT")) seconds(env, out.limits.totalTimeoutMs);
+    auto setting = [&](auto &target, auto unit, const char *key, const char *env) {
+        if (auto v = f.find(sec, gbk::G(key)); v && !trim(*v).empty() && !number(*v, target, unit))
+            out.ignored.push_back("设置 [服务] " + std::string(key) + " 的值“" + gbk::toUtf8(*v) +
+                                  "”不是正整数，已忽略");
+        if (const char *e = std::getenv(env); e && *e && !number(std::string(e), target, unit))
+            out.ignored.push_back("环境变量 " + std::string(env) + " 的值“" + e + "”不是正整数，已忽略");
+    };
+    setting(out.limits.connectTimeoutMs, 1000L, "连接超时秒", "ZUDORA_SERVICE_CONNECT_TIMEOUT");
+    setting(out.limits.totalTimeoutMs, 1000L, "请求超时秒", "ZUDORA_SERVICE_TIMEOUT");
+    setting(out.limits.maxBodyBytes, std::size_t{1024}, "回答上限KB", "ZUDORA_SERVICE_MAX_BODY_KB");
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lookups/web_client.h"
 
@@ -21,6 +22,10 @@ struct ServiceSettings {
     // ("&app_qid=…&app_sid=…&app_cid=0&bd_user=…&bd_sig=…").
     std::string bloodParams = "&app_qid=&app_sid=&app_cid=0&bd_user=&bd_sig=";
     HttpLimits limits;
+    // Settings that were given but not used, each with its reason (UTF-8):
+    // an address that is not http, a number that is not one, a settings
+    // file that could not be read whole.
+    std::vector<std::string> ignored;
 
     const std::string &of(Service s) const { return address[static_cast<int>(s)]; }
     bool has(Service s) const { return !of(s).empty(); }
@@ -34,6 +39,7 @@ const char *ServiceEnvName(Service s);   // "ZUDORA_SERVICE_FORTUNE", …
 // Reads [服务] of the settings file (a missing file or section gives no
 // services), then the environment. Timeouts: keys 连接超时秒 and 请求超时秒,
 // variables ZUDORA_SERVICE_CONNECT_TIMEOUT and ZUDORA_SERVICE_TIMEOUT (seconds).
+// The largest answer read: key 回答上限KB, variable ZUDORA_SERVICE_MAX_BODY_KB.
 ServiceSettings LoadServiceSettings(const std::filesystem::path &ini);
 
 // An address as the settings hold it: trimmed, "http://" added when no scheme

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 #include "base/shared_library.h"
 
 namespace zudora::lookups {
@@ -88,18 +89,66 @@ std::string cookieLine(const std::string &host) {
     return line;
 }
 
+// What one request collects; a part past its limit stops the transfer
+// (returning less than given makes libcurl fail with a write error).
+struct Received {
+    std::string body, headers;
+    std::size_t maxBody = 0;
+    bool bodyTooLong = false, headersTooLong = false;
+};
+
 size_t collectBody(char *data, size_t size, size_t n, void *out) {
-    static_cast<std::string *>(out)->append(data, size * n);
+    auto *r = static_cast<Received *>(out);
+    if (size * n > r->maxBody - r->body.size()) {
+        r->bodyTooLong = true;
+        return 0;
+    }
+    r->body.append(data, size * n);
     return size * n;
 }
 
 size_t collectHeader(char *data, size_t size, size_t n, void *out) {
-    auto *headers = static_cast<std::string *>(out);
+    auto *r = static_cast<Received *>(out);
     std::string_view line(data, size * n);
     // A new status line (after a 100 Continue, say) starts the block again.
-    if (line.starts_with("HTTP/")) headers->clear();
-    headers->append(line);
+    if (line.starts_with("HTTP/")) r->headers.clear();
+    if (line.size() > kMaxHeaderBytes - r->headers.size()) {
+        r->headersTooLong = true;
+        return 0;
+    }
+    r->headers.append(line);
     return size * n;
+}
+
+// The value of "charset=" in `text` (lower case, without quotes), or empty.
+std::string charsetIn(std::string_view text) {
+    const auto at = findNoCase(text, "charset=");
+    if (at == std::string_view::npos) return {};
+    std::size_t p = at + 8;
+    while (p < text.size() && (text[p] == '"' || text[p] == '\'' || text[p] == ' ')) ++p;
+    std::size_t e = p;
+    while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '-' || text[e] == '_'))
+        ++e;
+    return lowerText(text.substr(p, e - p));
+}
+
+std::string canonicalCharset(const std::string &name) {
+    if (name == "utf-8" || name == "utf8") return "utf-8";
+    if (name == "gbk" || name == "gb2312" || name == "gb18030" || name == "x-gbk" || name == "euc-cn" ||
+        name == "cp936")
+        return "gbk";
+    return name;
+}
+
+std::string headerCharsetOf(std::string_view rawHeaders) {
+    for (std::size_t pos = 0; pos < rawHeaders.size();) {
+        auto eol = rawHeaders.find("\r\n", pos);
+        if (eol == std::string_view::npos) eol = rawHeaders.size();
+        std::string_view line = rawHeaders.substr(pos, eol - pos);
+        if (line.size() > 13 && containsNoCase(line.substr(0, 13), "Content-Type:")) return charsetIn(line);
+        pos = eol + 2;
+    }
+    return {};
 }
 
 struct CurlApi {
@@ -324,7 +373,8 @@ std::string HttpRequest(const std::string &url, const std::string &method, const
 
     // The request line carries the path exactly as given (GBK bytes untouched).
     const std::string base = "http://" + host + ":" + std::to_string(port) + "/";
-    std::string received, rawHeaders;
+    Received got;
+    got.maxBody = limits.maxBodyBytes;
     curlApi().easy_setopt(c.h, CURLOPT_URL, base.c_str());
     curlApi().easy_setopt(c.h, CURLOPT_REQUEST_TARGET, path.c_str());
     curlApi().easy_setopt(c.h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -336,9 +386,9 @@ std::string HttpRequest(const std::string &url, const std::string &method, const
     curlApi().easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curlApi().easy_setopt(c.h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curlApi().easy_setopt(c.h, CURLOPT_WRITEFUNCTION, collectBody);
-    curlApi().easy_setopt(c.h, CURLOPT_WRITEDATA, &received);
+    curlApi().easy_setopt(c.h, CURLOPT_WRITEDATA, &got);
     curlApi().easy_setopt(c.h, CURLOPT_HEADERFUNCTION, collectHeader);
-    curlApi().easy_setopt(c.h, CURLOPT_HEADERDATA, &rawHeaders);
+    curlApi().easy_setopt(c.h, CURLOPT_HEADERDATA, &got);
     if (isBlank(proxy)) {
         curlApi().easy_setopt(c.h, CURLOPT_PROXY, "");
         curlApi().easy_setopt(c.h, CURLOPT_NOPROXY, "*");
@@ -353,10 +403,22 @@ std::string HttpRequest(const std::string &url, const std::string &method, const
     }
 
     const CURLcode rc = curlApi().easy_perform(c.h);
+    if (got.bodyTooLong) {
+        out.reason = gbk::G("服务的回答超过 ") + std::to_string(limits.maxBodyBytes / 1024) +
+                     gbk::G(" KB 的上限，已停止接收");
+        return FailureResult();
+    }
+    if (got.headersTooLong || rc == CURLE_OUT_OF_MEMORY) {
+        // libcurl refuses a header line past its own limit as "out of memory".
+        out.reason = gbk::G("服务的回答头过大，已停止接收");
+        return FailureResult();
+    }
     if (rc != CURLE_OK) {
         out.reason = reasonOf(rc);
         return FailureResult();
     }
+    const std::string &rawHeaders = got.headers;
+    out.charset = headerCharsetOf(rawHeaders);
     curlApi().easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &out.status);
     out.ok = true;
 
@@ -374,7 +436,29 @@ std::string HttpRequest(const std::string &url, const std::string &method, const
         }
         pos = eol + 2;
     }
-    return received;
+    return std::move(got.body);
+}
+
+std::string AnswerCharset(std::string_view page, std::string_view headerCharset) {
+    if (!headerCharset.empty()) return canonicalCharset(lowerText(headerCharset));
+    if (page.starts_with("\xEF\xBB\xBF")) return "utf-8";
+    const std::string_view head = page.substr(0, 4096);
+    for (std::size_t at = findNoCase(head, "<meta"); at != std::string_view::npos; at = findNoCase(head, "<meta", at + 5)) {
+        const auto end = head.find('>', at);
+        if (end == std::string_view::npos) break;
+        if (std::string declared = charsetIn(head.substr(at, end - at)); !declared.empty())
+            return canonicalCharset(declared);
+    }
+    // Nothing declared: the services answer GBK, which is almost never
+    // well-formed UTF-8 once it holds a Chinese character.
+    return gbk::looksLikeUtf8(page) || (page.size() > 64 && !gbk::isAscii(page) && gbk::isValidUtf8(page)) ? "utf-8"
+                                                                                                     : "gbk";
+}
+
+std::string AnswerAsGbk(std::string_view page, std::string_view headerCharset) {
+    if (AnswerCharset(page, headerCharset) != "utf-8") return std::string(page);
+    if (page.starts_with("\xEF\xBB\xBF")) page.remove_prefix(3);
+    return gbk::fromUtf8Lossy(page);
 }
 
 std::string HttpRequestText(const std::string &url, const std::string &method, const std::string &proxy,

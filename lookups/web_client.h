@@ -20,10 +20,15 @@ extern const char *const kUserAgent;
 const std::string &FailureResult();
 
 // Limits of one request. A dead service costs at most `totalTimeoutMs`.
+// An answer is read up to `maxBodyBytes`; past it the request stops and
+// fails with a reason (an endless answer never fills the memory). Response
+// headers past kMaxHeaderBytes fail the same way.
 struct HttpLimits {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
+    std::size_t maxBodyBytes = std::size_t{4} << 20;
 };
+inline constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
 // Why a request failed; `ok` true when an answer arrived (whatever its
 // status). `reason` is a short Chinese text (GBK) for the user.
@@ -31,6 +36,7 @@ struct HttpOutcome {
     bool ok = false;
     long status = 0;
     std::string reason;
+    std::string charset;   // of the Content-Type header, lower case; empty when none is given
 };
 
 // One request. `method` empty means GET; GET and POST are understood, any
@@ -52,6 +58,17 @@ std::string HttpRequestText(const std::string &url, const std::string &method, c
                             const std::string &headers, const std::string &body,
                             std::string *responseHeaders = nullptr, HttpOutcome *outcome = nullptr,
                             const HttpLimits &limits = {});
+
+// The character set of an answer: the header's (`headerCharset`), else the
+// one the page declares in its first 4 KB (a meta charset, or a byte-order
+// mark), else a guess (well-formed UTF-8 holding non-ASCII is UTF-8).
+// "utf-8" or "gbk" (every GB family name is "gbk"), or the declared name
+// when it is neither.
+std::string AnswerCharset(std::string_view page, std::string_view headerCharset);
+
+// The answer as a GBK text: a UTF-8 answer is converted (characters GBK lacks
+// become "?"), anything else passes as it is.
+std::string AnswerAsGbk(std::string_view page, std::string_view headerCharset);
 
 // Forgets every kept cookie (tests).
 void ClearCookies();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/atomic_file.h"
 #include "base/gbk.h"
 #include "naming/meanings.h"
 #include "naming/sound.h"
@@ -33,10 +34,9 @@ N81Texts n81Of(store::MainDb &db, const std::string &num) {
     return t;
 }
 
+// Whole or not at all, never through a planted link (see base/atomic_file.h).
 bool writeFile(const std::filesystem::path &p, const std::string &bytes) {
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    return writeFileAtomically(p, bytes);
 }
 
 const char *kStyle =

@@ -139,6 +139,10 @@ bool MainDb::addFavorite(const std::string &name, const std::string &file, std::
     return false;
 }
 
+bool MainDb::beginWrite(std::string *error) { return db_->exec("BEGIN IMMEDIATE", error); }
+bool MainDb::commitWrite(std::string *error) { return db_->exec("COMMIT", error); }
+void MainDb::rollbackWrite() { db_->exec("ROLLBACK"); }
+
 std::optional<FavoriteRow> MainDb::favoriteByName(const std::string &name) {
     auto st = db_->prepare("SELECT * FROM 自选列表 WHERE 名字 = ?");
     st.bind(1, u8(name));

@@ -71,6 +71,12 @@ public:
     std::optional<FavoriteRow> favoriteByName(const std::string &name);
     bool deleteFavorite(const std::string &name);
     bool deleteAllFavorites();
+    // A write transaction around a favorite and its page: taken at once (a
+    // second instance waits for the first instead of failing half-way),
+    // committed or rolled back by the caller.
+    bool beginWrite(std::string *error = nullptr);
+    bool commitWrite(std::string *error = nullptr);
+    void rollbackWrite();
 
     // Dictionary (字典).
     std::optional<DictRow> dictionaryEntry(const std::string &zi);

@@ -369,6 +369,11 @@ void PoetryWindow::generate() {
     AppState &state = state_;
     const std::string poolText = g(pool_->text()).value_or(std::string());
     const generation::PoolSplit split = generation::SplitPool(poolText);
+    if (auto problem = generation::PairPoolProblem(split.row.size()); !problem.empty()) {
+        QMessageBox::information(this, windowTitle(), QString::fromStdString(problem));
+        generateButton_->setEnabled(true);
+        return;
+    }
     const std::string *texts[5] = {&split.metal, &split.wood, &split.water, &split.fire, &split.earth};
     for (int i = 0; i < 5; ++i) elementBoxes_[i]->setText(q(*texts[i]));
     const std::vector<std::string> names = generation::PoetryGivenNames(split.row);

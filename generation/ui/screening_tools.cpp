@@ -19,6 +19,7 @@
 #include "calendar/ui/birth_chart_window.h"
 #include "favorites/ui/list_export.h"
 #include "generation/combination.h"
+#include "generation/poetry.h"
 #include "generation/screening.h"
 #include "generation/ui/screening_windows.h"
 #include "naming/numerology.h"
@@ -198,6 +199,10 @@ void ScreeningTools::combine() {
         QMessageBox::information(&w_, w_.windowTitle(), U8("请先在“宝宝信息设置”里填写姓氏。"));
         w_.showPage(1);
         surnameBox->setFocus();
+        return;
+    }
+    if (auto problem = generation::PairPoolProblem(gbk::charCount(characters)); !problem.empty()) {
+        QMessageBox::information(&w_, w_.windowTitle(), QString::fromStdString(problem));
         return;
     }
     state.currentSurname = gbk::G(surnameBox->text().toStdString());

@@ -466,7 +466,8 @@ QWidget *SuperScreeningWindow::buildAvoidPage() {
     auto *grid = new QGridLayout(page);
     grid->addWidget(new QLabel(U8("名字里不要的字（生成名字和所有筛选都会排除含这些字的名字）："), page), 0, 0, 1, 4);
     avoidBox_ = named(new QLineEdit(page), "编辑框避用字");
-    avoidBox_->setText(q(generation::AvoidList::load(w_.state().dataDir()).text()));
+    std::string avoidProblem;
+    avoidBox_->setText(q(generation::AvoidList::load(w_.state().dataDir(), &avoidProblem).text()));
     grid->addWidget(avoidBox_, 1, 0, 1, 4);
     auto *save = named(new QPushButton(U8("保存"), page), "按钮保存避用字");
     auto *defaults = named(new QPushButton(U8("恢复默认"), page), "按钮默认避用字");
@@ -476,6 +477,7 @@ QWidget *SuperScreeningWindow::buildAvoidPage() {
     grid->addWidget(defaults, 2, 1);
     grid->addWidget(clear, 2, 2);
     grid->addWidget(avoidStatus_, 2, 3);
+    if (!avoidProblem.empty()) avoidStatus_->setText(QString::fromStdString(avoidProblem));
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(3, 1);
     connect(save, &QPushButton::clicked, this, [this] { saveAvoidList(avoidBox_->text()); });

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -125,7 +126,7 @@ void setPlain(QPlainTextEdit *box, const std::string &gbkText) { box->setPlainTe
 // are); the browser box would take everything for head, so it is closed after
 // the title for display.
 void showPage(QTextBrowser *b, const std::string &gbkHtml) {
-    std::string page = SanitizePage(gbkHtml, true);
+    std::string page = SanitizePage(gbkHtml);
     QString lower = QString::fromLatin1(page.data(), static_cast<qsizetype>(page.size())).toLower();
     if (lower.contains("<head") && !lower.contains("</head>")) {
         const auto title = lower.indexOf("</title>");
@@ -139,7 +140,15 @@ void writePage(MainWindow &w, const char *name, const std::string &bytes) {
     writeFileAtomically(w.state().dataDir() / name, bytes, nullptr, false);
 }
 
-ServiceSettings settingsOf(MainWindow &w) { return LoadServiceSettings(w.state().iniPath()); }
+// The service settings; those that were given but not used are said in the
+// status bar.
+ServiceSettings settingsOf(MainWindow &w) {
+    ServiceSettings s = LoadServiceSettings(w.state().iniPath());
+    QStringList ignored;
+    for (const std::string &why : s.ignored) ignored << QString::fromStdString(why);
+    if (!ignored.isEmpty()) w.setStatus(ignored.join(QStringLiteral("；")));
+    return s;
+}
 
 std::string withLabel(const std::string &text) { return OfflineLabel() + "\r\n" + text; }
 

@@ -12,11 +12,12 @@ check "list before any workspace" '{"favorites":[]}' "$("$Z" favorites list --js
 check "add" "名字  王小明  加入成功！" "$("$Z" favorites add 王小明)"
 "$Z" favorites add 王小明 >/dev/null
 "$Z" favorites add 王晓明 >/dev/null
-"$Z" favorites add "欧阳'明月" --surname 欧阳 >/dev/null
+refused 2 "$Z" favorites add "欧阳'明月" --surname 欧阳   # not a name: never stored
+"$Z" favorites add 欧阳明月 --surname 欧阳 >/dev/null
 "$Z" favorites add 李明 >/dev/null
 check "distinct entries" "4" "$("$Z" favorites list --json | json 'len(j["favorites"])')"
 check "filter" "王小明 王晓明" "$("$Z" favorites list --surname 王 --json | json '" ".join(f["name"] for f in j["favorites"])')"
-check "apostrophe kept" "欧阳'明月" "$("$Z" favorites list --surname 欧阳 --json | json 'j["favorites"][0]["name"]')"
+check "compound surname" "欧阳明月" "$("$Z" favorites list --surname 欧阳 --json | json 'j["favorites"][0]["name"]')"
 check "pages on disk" "4" "$(ls "$home/zudora/data/自选列表" | wc -l)"
 check "entry text" "王小明_wáng xiǎo míng " "$("$Z" favorites list --surname 王小 --json | json 'j["favorites"][0]["entry"]')"
 "$Z" favorites remove 王小明 >/dev/null

@@ -10,7 +10,7 @@ for v in FORTUNE PREDICT MATCH HOROSCOPE ZODIAC DICT ORIGIN; do unset "ZUDORA_SE
 
 check "conception 18 girl" "您如果想生个小公主，那么建议您在农历 今年 ：一月 三月   明年：二月 四月 五月 十一月 十二月  怀孕的话机会比较大！" \
     "$("$Z" conception 18 小公主)"
-check "conception outside" "" "$("$Z" conception 46 小王子)"
+refused 2 "$Z" conception 46 小王子   # an age the table does not hold is named, not answered with nothing
 check "starsign 06-21" "双子座 Gemini" "$("$Z" starsign 06-21)"
 check "starsign 04-21" "金牛座 Taurus" "$("$Z" starsign 4-21)"
 check "starsign 06-22" "巨蟹座 Cancer" "$("$Z" starsign 06-22)"

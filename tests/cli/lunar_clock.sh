@@ -26,8 +26,11 @@ check "text rows" "2024 甲辰 龙 2024-02-10 2025-01-28" "$("$Z" zodiac-years 2
 
 # The year argument of almanac and festivals: usage and range messages.
 for cmd in almanac festivals; do
-    check "$cmd usage" "用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 20x4 2>&1 >/dev/null)"
-    check "$cmd two years" "用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 2024 2025 2>&1 >/dev/null)"
+    # The bad value is named, then the usage line.
+    check "$cmd usage" "年份 “20x4” 无效
+用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 20x4 2>&1 >/dev/null)"
+    check "$cmd two years" "多余的参数 “2025”
+用法: zudora $cmd YEAR [--json]" "$("$Z" $cmd 2024 2025 2>&1 >/dev/null)"
     check "$cmd range" "年份 01901 超出范围（1902 至 2048）" "$("$Z" $cmd 01901 2>&1 >/dev/null)"
     check "$cmd last year" "2048" "$("$Z" $cmd 2048 | head -1 | cut -c1-4)"
 done

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "../support/read_all.h"
@@ -197,4 +198,33 @@ TEST(FavoritePageFileNames, StoredNamesKeepTheirForm) {
         {"王 A1明", "王", "wang-ming-CDF54131C3F7.htm"},
     };
     for (const Case &c : cases) EXPECT_EQ(FavoritePageFileName(G(c.name), G(c.surname)), c.file) << c.name;
+}
+
+TEST_F(Favorites, ARowNeverStaysWithoutItsPage) {
+    // Something (a folder) stands where the page goes: the rename fails, and
+    // the row that was already inserted is rolled back with it.
+    const std::string file = FavoritePageFileName(G("王小明"), G("王"));
+    fs::create_directories(FavoritesFolder(dir) / gbk::toUtf8(file) / "inside");
+    const AddOutcome refused = add("王小明");
+    EXPECT_FALSE(refused.added);
+    EXPECT_NE(refused.error.find("没有加入"), std::string::npos) << refused.error;
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(db->favoriteByName(refused.entry));
+    fs::remove_all(FavoritesFolder(dir) / gbk::toUtf8(file));
+    EXPECT_TRUE(add("王小明").added);
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Favorites, ASecondInstanceWaitsForTheFirstInsteadOfFailing) {
+    auto other = store::MainDb::open(dir / "data.dll");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->beginWrite());
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->commitWrite();
+    });
+    const AddOutcome out = add("王小明");   // waits on the busy timeout, then goes in
+    holder.join();
+    EXPECT_TRUE(out.added) << out.error;
+    EXPECT_EQ(count(), 1);
 }

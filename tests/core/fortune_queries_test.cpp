@@ -3,6 +3,8 @@
 // dictionary fallback; where the service addresses come from.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -155,11 +157,16 @@ TEST(FortuneQueriesTest, EveryQuerySendsItsFormAndCutsItsPieces) {
     EXPECT_EQ(req.requestLine(), "GET /fortune/Aries/0.html HTTP/1.1");
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.page.ends_with("</body></html>"));
-    EXPECT_NE(r.page.find(sv.server.url() + "/static/images/a.png"), std::string::npos);
-    EXPECT_NE(r.page.find(sv.server.url() + "/Static/css/fortune.css"), std::string::npos);
+    // The service's image and style sheet would load from elsewhere: not in
+    // the saved page.
+    EXPECT_EQ(r.page.find("http:"), std::string::npos);
+    EXPECT_EQ(r.page.find("<link"), std::string::npos);
+    EXPECT_EQ(r.page.find("<img"), std::string::npos);
     EXPECT_EQ(r.page.find("x()"), std::string::npos);
+    EXPECT_NE(U(r.page).find("<dd>今日运势</dd>"), std::string::npos);
+    EXPECT_NE(r.page.find("charset=gb2312"), std::string::npos);
     r = AskHoroscope("Aries", 2, s);
-    EXPECT_TRUE(U(r.page).ends_with("今日运势</dd></dl>本周"));
+    EXPECT_TRUE(U(r.page).ends_with("今日运势</dd></dl>本周</div></div></div></div></div></body></html>")) << U(r.page);
     EXPECT_FALSE(AskHoroscope("../../etc", 0, s).ok);   // only the twelve signs make a path
 }
 
@@ -255,10 +262,11 @@ TEST(FortuneQueriesTest, DictionaryFallback) {
     auto page = fetchOnlineDictionaryPage(G(" 中 "), s);
     ASSERT_TRUE(page);
     EXPECT_EQ(server.last().requestLine(), "GET /search/?q=%E4%B8%AD&c=2 HTTP/1.1");
-    EXPECT_EQ(*page, "<HTML><HEAD><title>x</title>\r\n\r\n</HEAD>\r\n<BODY><DIV id=tagContent>" + G("中：正中") +
-                         "<hr  src=\"http://x/a.png\"></DIV>mid<DIV class=footer>f1\r\n</BODY>\r\n</HTML>");
+    // (The parser reads line ends as a browser does: CR LF becomes LF.)
+    EXPECT_EQ(*page, "<html><head><title>x</title>\n\n</head>\n<body><div id=\"tagContent\">" + G("中：正中") +
+                         "<hr></div>mid<div class=\"footer\">f1\n\n</div></body></html>");
     // Missing markers give the empty page.
-    EXPECT_EQ(DictionaryPageFromAnswer("nothing"), "\r\n</HEAD>\r\n<BODY>\r\n</BODY>\r\n</HTML>");
+    EXPECT_EQ(DictionaryPageFromAnswer("nothing"), "<html><head></head>\n<body>\n\n</body></html>");
     EXPECT_FALSE(fetchOnlineDictionaryPage("", s));
     // The query is the UTF-8 bytes, every byte outside the safe set encoded.
     struct Q { std::string text; const char *query; };
@@ -271,22 +279,62 @@ TEST(FortuneQueriesTest, DictionaryFallback) {
     }
 }
 
-TEST(FortuneQueriesTest, SanitizeRemovesScriptsAndRemoteLoads) {
-    struct Case { const char *in, *keep, *drop; };
+std::string lowerText(std::string s) {
+    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+TEST(FortuneQueriesTest, CraftedPagesLoseEveryScriptLinkAndRemoteLoad) {
+    // Each page: what may not survive in any letter case, and what must.
+    struct Case { std::string in; std::vector<std::string> gone; std::string kept; };
     const Case cases[] = {
-        {"<p>a</p><SCRIPT type=x>b()</SCRIPT><p>c</p>", "<p>a</p><p>c</p>", "<p>a</p><p>c</p>"},
-        {"<a href=\"javascript:go()\" onClick='x()' onmouseover=y>t</a>", "<a href=\"blocked:00go()\"  >t</a>",
-         "<a href=\"blocked:00go()\"  >t</a>"},
-        {"<img src=\"http://e/x.png\"><img src=\"a.png\">", "<img src=\"http://e/x.png\"><img src=\"a.png\">",
-         "<img src=\"a.png\">"},
-        {"<link href=\"//e/s.css\" rel=stylesheet><iframe src=x>in</iframe>z", "<link href=\"//e/s.css\" rel=stylesheet>z", "z"},
-        {"<meta http-equiv=refresh content=\"0;url=http://e\">ok<script>never", "ok", "ok"},
-        {"1 < 2 <b>b</b>", "1 < 2 <b>b</b>", "1 < 2 <b>b</b>"},
+        {"<svg/onload=alert(1)></svg>keep", {"onload", "alert", "svg"}, "keep"},
+        {"<a href=\"x\"onclick=go()>t</a>", {"onclick", "go()", "href"}, "<a>t</a>"},
+        {"<p onload\t=x>p</p>", {"onload"}, "<p>p</p>"},
+        {"<b onmouseover='x()'>b</b>", {"onmouseover", "x()"}, "<b>b</b>"},
+        {"<a href=\"jav&#x61;script:alert(1)\">a</a>", {"script", "alert", "href"}, "<a>a</a>"},
+        {"<a href=\"javascript&colon;alert(1)\">a</a>", {"script", "href"}, "<a>a</a>"},
+        {"<a href=\"java\nscript:x\">a</a>", {"script", "href"}, "<a>a</a>"},
+        {"<a href=\"vbscript:msgbox\">a</a>", {"vbscript", "href"}, "<a>a</a>"},
+        {"<a href=\"data:text/html;base64,PHNjcmlwdD4=\">a</a>", {"data:", "href"}, "<a>a</a>"},
+        {"<a href=\"/local\">a</a>", {"href"}, "<a>a</a>"},
+        {"<a href=\"http://ok/x?a=1&b=2\">t</a>", {}, "<a href=\"http://ok/x?a=1&amp;b=2\">t</a>"},
+        {"<table background=\"http://e/b.png\"><tr><td>x</td></tr></table>", {"background", "http:"}, "<td>x</td>"},
+        {"<td style=\"background:url(http://e/x)\">x</td>", {"url(", "http:", "style"}, "<td>x</td>"},
+        {"<div style=\"width:expression(alert(1))\">x</div>", {"expression", "style"}, "<div>x</div>"},
+        {"<div style=\"width:10px\">x</div>", {}, "<div style=\"width:10px\">x</div>"},
+        {"<style>@import \"http://e/s.css\";</style>z", {"@import", "http:", "style"}, "z"},
+        {"<link rel=stylesheet href=\"//e/s.css\">z", {"link", "//e"}, "z"},
+        {"<image src=\"http://e/i.png\">z", {"http:", "img", "image"}, "z"},
+        {"<img src=\"&#104;ttp://e/j.png\">z", {"e/j.png", "img"}, "z"},
+        {"<img src=\"//e/x.png\"><img src=\"data:image/png;base64,AA\">z", {"e/x.png", "data:", "img"}, "z"},
+        {"<img src=\"a.png\" onerror=\"x()\">", {"onerror"}, "<img src=\"a.png\">"},
+        {"<meta http-equiv=\"refresh\" content=\"0;url=http://e\">ok", {"refresh", "http:", "meta"}, "ok"},
+        {"<base href=\"http://e/\"><iframe src=x>in</iframe><object data=x>o</object><embed src=x>z",
+         {"base", "iframe", "object", "embed", ">in<", ">o<"}, "z"},
+        {"<form action=\"http://e\"><input name=a value=b><button>go</button>f</form>",
+         {"form", "action", "input", "button", "http:"}, "f"},
+        {"<p>a</p><SCRIPT type=x>b()</SCRIPT><p>c</p>", {"script", "b()"}, "<p>a</p><p>c</p>"},
+        {"<scr<script>x</script>ipt>alert(1)</script>", {"<script", "<scr"}, ""},
+        {"1 < 2 <b>b</b>", {}, "1 &lt; 2 <b>b</b>"},
+        {"<tr><td onclick=\"x\">" + G("张") + "</td></tr>", {"onclick"}, "<tr><td>" + G("张") + "</td></tr>"},
     };
-    for (const auto &c : cases) {
-        EXPECT_EQ(SanitizePage(c.in, false), c.keep) << c.in;
-        EXPECT_EQ(SanitizePage(c.in, true), c.drop) << c.in;
+    for (const Case &c : cases) {
+        const std::string out = SanitizePage(c.in);
+        const std::string low = lowerText(out);
+        for (const std::string &g : c.gone) EXPECT_EQ(low.find(g), std::string::npos) << c.in << " -> " << out;
+        EXPECT_NE(out.find(c.kept), std::string::npos) << c.in << " -> " << out;
     }
+    // A whole page stays a whole page, its character set named as the GBK
+    // it is written in; a character GBK lacks becomes a reference.
+    const std::string page = SanitizePage("<html><head><meta charset=\"utf-8\"><title>t</title></head>"
+                                          "<body>a&nbsp;b &#x1F600;</body></html>");
+    EXPECT_EQ(page, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+                    "<title>t</title></head><body>a&nbsp;b &#128512;</body></html>");
+    // Nesting too deep to parse safely gives the bare text.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    EXPECT_EQ(SanitizePage(deep + "x<script>"), "x");
 }
 
 TEST(FortuneQueriesTest, ServiceAddressesFromTheSettingsFileAndTheEnvironment) {
@@ -321,4 +369,23 @@ TEST(FortuneQueriesTest, ServiceAddressesFromTheSettingsFileAndTheEnvironment) {
     EXPECT_EQ(LoadServiceSettings(ini).of(Service::Fortune), "http://127.0.0.1:8081");
     EXPECT_EQ(readSavedProfile(ini)->surname, G("王"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(FortuneQueriesTest, AUtf8AnswerIsReadAsUtf8) {
+    ClearCookies();
+    const std::string page = "<p>性格解析：<font color=ff1100>开朗大方</font></p>";   // UTF-8 bytes
+    struct Case { const char *what; std::string reply; };
+    const Case cases[] = {
+        {"header", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page},
+        {"meta", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n<meta charset=\"utf-8\">" + page},
+    };
+    for (const Case &c : cases) {
+        LocalHttpServer server([&](const HttpRequestSeen &) { return HttpReply{c.reply}; });
+        ServiceSettings s;
+        s.set(Service::Predict, server.url());
+        const OnlineResult r = AskFingerprint("xoxox", s);
+        ASSERT_TRUE(r.ok) << c.what << ": " << U(r.reason);
+        EXPECT_EQ(U(r.pieces.at(0)), "开朗大方") << c.what;
+    }
 }

@@ -247,11 +247,14 @@ TEST(Workspace, ToolsFindTheWorkbenchsWorkspaceAndNothingPlanted) {
         fs::perms mode;         // of that folder
         bool link;              // the fallback is a link to that folder
         const char *found;      // "primary", "fallback" or ""
+        bool blocked = false;   // the primary base cannot be made (a file stands in its way)
     } cases[] = {
         {"nothing yet", false, nullptr, fs::perms::none, false, ""},
         {"primary", true, nullptr, fs::perms::none, false, "primary"},
         {"primary before a fallback", true, "self", fs::perms::owner_all, false, "primary"},
-        {"private fallback", false, "self", fs::perms::owner_all, false, "fallback"},
+        // The workbench would make the primary: a fallback left from before is not what it shows.
+        {"private fallback, primary base writable", false, "self", fs::perms::owner_all, false, ""},
+        {"private fallback", false, "self", fs::perms::owner_all, false, "fallback", true},
         {"fallback others can enter", false, "self", fs::perms::all, false, ""},
         {"fallback is a planted link", false, "elsewhere", fs::perms::owner_all, true, ""},
         {"the shared name zudora", false, "zudora", fs::perms::all, false, ""},
@@ -261,6 +264,10 @@ TEST(Workspace, ToolsFindTheWorkbenchsWorkspaceAndNothingPlanted) {
         Scratch s;
         auto o = optionsIn(s.root);
         if (c.primary) fs::create_directories(o.primaryWorkspace() / "data");
+        if (c.blocked) {
+            std::ofstream(s.root / "blocker") << "a file where the primary base should be";
+            o.primaryBase = s.root / "blocker" / "base";
+        }
         if (c.folder) {
             const fs::path made = o.fallbackBase / (std::string(c.folder) == "self" ? mine : c.folder);
             fs::create_directories(made / "data");

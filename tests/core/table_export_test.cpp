@@ -29,9 +29,11 @@ std::string json(const std::string &s) {
 
 // Writes the table, then has the reader compare every cell; "" when equal,
 // else the reader's complaint.
-std::string roundTrip(const SheetTable &t, const fs::path &file) {
+// `readBack` is what the reader should find when it differs from what was written.
+std::string roundTrip(const SheetTable &written, const fs::path &file, const SheetTable *readBack = nullptr) {
     std::string error;
-    if (!WriteTable(t, file, &error)) return "write failed: " + error;
+    if (!WriteTable(written, file, &error)) return "write failed: " + error;
+    const SheetTable &t = readBack ? *readBack : written;
     const fs::path expected = file.string() + ".json";
     {
         std::ofstream f(expected, std::ios::binary);
@@ -79,7 +81,42 @@ SheetTable awkwardTable() {
 
 TEST_F(Export, AwkwardCellsComeBackInEveryFormat) {
     const SheetTable t = awkwardTable();
-    for (const char *name : {"list.xls", "list.xlsx", "list.csv"}) EXPECT_EQ(roundTrip(t, dir / name), "") << name;
+    for (const char *name : {"list.xls", "list.xlsx"}) EXPECT_EQ(roundTrip(t, dir / name), "") << name;
+    SheetTable asText = t;
+    asText.rows[2][3] = "'=1+2";   // a formula stays text in the .csv
+    EXPECT_EQ(roundTrip(t, dir / "list.csv", &asText), "");
+}
+
+TEST_F(Export, CsvCellsThatWouldRunAsFormulasStayText) {
+    struct Case { const char *cell, *csv; };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"a=b", "a=b"},            // only the first character counts
+        {"5-25-41", "5-25-41"},
+    };
+    for (const Case &c : cases) {
+        SheetTable t;
+        t.titles = {"x"};
+        t.rows = {{c.cell}};
+        EXPECT_EQ(CsvText(t), std::string("\xEF\xBB\xBFx\r\n") + c.csv + "\r\n") << c.cell;
+    }
+}
+
+TEST_F(Export, XlsRefusesACellPastItsLimit) {
+    SheetTable t;
+    t.titles = {"a", "b"};
+    t.rows = {{"x", std::string(kXlsMaxCellChars, 'y')}, {"x", std::string(kXlsMaxCellChars + 1, 'z')}};
+    std::string error;
+    EXPECT_FALSE(BuildXlsWorkbook(t, &error));
+    EXPECT_NE(error.find("第 3 行第 2 列"), std::string::npos) << error;
+    EXPECT_NE(error.find("32767"), std::string::npos) << error;
+    t.rows.pop_back();   // exactly at the limit is written and reads back
+    EXPECT_EQ(roundTrip(t, dir / "limit.xls"), "");
 }
 
 TEST_F(Export, EmptyListGivesTheHeaderRowOnly) {

@@ -182,3 +182,69 @@ TEST_F(WebClientServerTest, ZeroBytesEndTheTextAnswer) {
     EXPECT_EQ(HttpRequest(server.url() + "/", "", "", "", "").size(), 5u);
     EXPECT_EQ(HttpRequestText(server.url() + "/", "", "", "", ""), "ab");
 }
+
+TEST_F(WebClientServerTest, AnswersPastTheirLimitsStopAndSaySo) {
+    // An endless body is cut off at the cap, not held until the time-out.
+    LocalHttpServer endless([](const HttpRequestSeen &) {
+        HttpReply r{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"};
+        r.endless = true;
+        return r;
+    });
+    HttpOutcome o;
+    HttpLimits capped;
+    capped.maxBodyBytes = 256 * 1024;
+    EXPECT_EQ(HttpRequest(endless.url() + "/", "", "", "", "", nullptr, &o, capped), FailureResult());
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(gbk::toUtf8(o.reason).find("超过 256 KB 的上限"), std::string::npos) << gbk::toUtf8(o.reason);
+
+    // A body of exactly the cap arrives whole.
+    LocalHttpServer exact([](const HttpRequestSeen &) { return HttpReply::ok(std::string(1000, 'y')); });
+    capped.maxBodyBytes = 1000;
+    EXPECT_EQ(HttpRequest(exact.url() + "/", "", "", "", "", nullptr, &o, capped), std::string(1000, 'y'));
+    EXPECT_TRUE(o.ok);
+    capped.maxBodyBytes = 999;
+    EXPECT_EQ(HttpRequest(exact.url() + "/", "", "", "", "", nullptr, &o, capped), FailureResult());
+
+    // An oversized header is named as such (not "out of memory").
+    LocalHttpServer bigHeader([](const HttpRequestSeen &) {
+        return HttpReply::ok("x", "X-Huge: " + std::string(300 * 1024, 'h') + "\r\n");
+    });
+    EXPECT_EQ(HttpRequest(bigHeader.url() + "/", "", "", "", "", nullptr, &o), FailureResult());
+    EXPECT_EQ(gbk::toUtf8(o.reason), "服务的回答头过大，已停止接收");
+}
+
+TEST(WebClientTest, AnswerCharsetFromHeaderMetaOrBytes) {
+    const std::string utf8 = "<p>\xE5\xBC\xA0\xE4\xB8\x89</p>";   // 张三 in UTF-8
+    const std::string gbkText = "<p>" + gbk::G("张三") + "</p>";
+    struct Case { std::string page, header, charset; };
+    const Case cases[] = {
+        {gbkText, "utf-8", "utf-8"},   // the header wins
+        {utf8, "GB2312", "gbk"},
+        {utf8, "gb18030", "gbk"},
+        {"<html><head><meta charset=\"UTF-8\">" + utf8, "", "utf-8"},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">" + utf8, "", "gbk"},
+        {"<META HTTP-EQUIV=Content-Type CONTENT='text/html;charset=utf8'>" + gbkText, "", "utf-8"},
+        {"\xEF\xBB\xBF" + gbkText, "", "utf-8"},   // a byte-order mark
+        {utf8, "", "utf-8"},                        // undeclared: well-formed UTF-8
+        {gbkText, "", "gbk"},                       // undeclared: not UTF-8
+        {"<p>plain</p>", "", "gbk"},
+        {utf8, "big5", "big5"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(AnswerCharset(c.page, c.header), c.charset) << c.page << " / " << c.header;
+
+    EXPECT_EQ(AnswerAsGbk(utf8, "utf-8"), gbkText);
+    EXPECT_EQ(AnswerAsGbk("\xEF\xBB\xBF" + utf8, ""), gbkText);
+    EXPECT_EQ(AnswerAsGbk(gbkText, "gb2312"), gbkText);
+    // A character GBK lacks (an emoji) becomes "?".
+    EXPECT_EQ(AnswerAsGbk("a\xF0\x9F\x98\x80" "b", "utf-8"), "a?b");
+}
+
+TEST_F(WebClientServerTest, TheAnswerNamesItsCharset) {
+    LocalHttpServer server([](const HttpRequestSeen &) {
+        return HttpReply{"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=\"UTF-8\"\r\nContent-Length: 1\r\n"
+                         "Connection: close\r\n\r\nx"};
+    });
+    HttpOutcome o;
+    HttpRequest(server.url() + "/", "", "", "", "", nullptr, &o);
+    EXPECT_EQ(o.charset, "utf-8");
+}

@@ -58,7 +58,7 @@ TEST(Workspace, PrimaryBaseWithProbeAndEmbeddedFiles) {
     EXPECT_EQ(s.roundsPerRun, 400);
 }
 
-TEST(Workspace, UnwritablePrimaryFallsBackSilently) {
+TEST(Workspace, UnwritablePrimaryFallsBackAndSaysSo) {
     TempTree t;
     auto o = t.options();
     std::ofstream(t.root / "blocker") << "a file where a folder should be";
@@ -70,6 +70,9 @@ TEST(Workspace, UnwritablePrimaryFallsBackSilently) {
     const fs::path fallback = t.root / "fallback" / ("zudora-" + std::to_string(::geteuid()));
     EXPECT_EQ(s.workspace, fallback);
     EXPECT_TRUE(fs::is_directory(fallback / "data"));
+    // The user is told: the favorites there are not those of the primary.
+    EXPECT_NE(r.message.find(fallback.string()), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("无法写入"), std::string::npos) << r.message;
 }
 
 TEST(Workspace, WorkDatabaseIsReplacedAtEveryStartFavoritesStay) {

@@ -43,6 +43,7 @@ struct HttpReply {
     std::string raw;          // sent as is
     int delayMs = 0;          // wait before answering
     bool close = false;       // close without answering
+    bool endless = false;     // after `raw`, send body bytes until the client hangs up
     static HttpReply ok(const std::string &body, const std::string &extraHeaders = "") {
         return {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gb2312\r\n" + extraHeaders +
                 "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body};
@@ -147,6 +148,9 @@ private:
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
+        const std::string chunk(64 * 1024, 'x');
+        while (reply.endless && !stop_)
+            if (::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
     }
 
     Handler handler_;

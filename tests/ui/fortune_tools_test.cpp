@@ -279,6 +279,8 @@ private slots:
         QVERIFY2(browser->toPlainText().contains("今日宜静"), qPrintable(browser->toPlainText()));
         QVERIFY(!browser->toPlainText().contains("x()"));
         QVERIFY(readFile(state.dataDir() / "jryc.htm").ends_with("</body></html>"));
+        // The saved page loads nothing from the service (image, style sheet).
+        QVERIFY(readFile(state.dataDir() / "jryc.htm").find("http:") == std::string::npos);
         shot("page3_horoscope.png");
         unsetServices();
     }
