@@ -49,7 +49,7 @@ struct TempFolder {
     }
 };
 
-const std::vector<std::string> kWithValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output"};
+const std::vector<std::string> kWithValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output", "--birth"};
 
 int run(const cli::Args &args) {
     const std::string usage = "用法: zudora names --surname 姓 --length 二字|三字|四字 --sex 男|女 "
