@@ -99,16 +99,18 @@ int run(const cli::Args &args) {
             return cli::refuse("找不到诗人 “" + U(*poet) + "” 题为 “" + U(*title) + "” 的诗");
         return 0;
     }
-    // An unknown dynasty or poet is named, not answered with nothing.
+    // A dynasty of the collection's list without poems is said to have none
+    // (exit 1); an unknown dynasty or poet is named, not answered with nothing.
     if (r.names.empty()) {
-        if (r.kind == generation::PoemQueryResult::Poets)
+        if (r.kind == generation::PoemQueryResult::Poets) {
+            for (const auto &caption : generation::DynastyButtonCaptions())
+                if (*dynasty == generation::DynastyOfButton(caption) || *dynasty == generation::DynastyNameOfButton(caption)) {
+                    std::fprintf(stderr, "%s\n", U(generation::NoPoemsOfDynastyMessage(*dynasty)).c_str());
+                    return 1;
+                }
             return cli::refuse("找不到朝代 “" + U(*dynasty) + "” 的诗人");
+        }
         return cli::refuse("找不到诗人 “" + U(*poet) + "”" + (dynasty->empty() ? "" : "（朝代 “" + U(*dynasty) + "”）"));
-    }
-    // A dynasty the collection has no poems of is said to have none.
-    if (r.kind == generation::PoemQueryResult::Poets && r.names.empty()) {
-        std::fprintf(stderr, "%s\n", U(generation::NoPoemsOfDynastyMessage(*dynasty)).c_str());
-        return 1;
     }
     const char *key = r.kind == generation::PoemQueryResult::Poets ? "poets" : "titles";
     if (json) std::printf("{\"%s\":%s}\n", key, jsonList(r.names).c_str());

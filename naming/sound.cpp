@@ -1,5 +1,7 @@
 #include "naming/sound.h"
 
+#include "naming/name_readings.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -444,13 +446,24 @@ public:
             surSounds = &surnameSounds(sur);
             surnameChars = surSounds->size();
         }
+        thread_local std::vector<std::size_t> starts;
+        starts.clear();
         for (std::size_t p = 0; p < name.size();) {
             const auto c = static_cast<unsigned char>(name[p]);
             const std::size_t w = c >= 0x81 ? 2 : 1;
+            starts.push_back(p);
             if (sounds.size() < surnameChars) sounds.push_back((*surSounds)[sounds.size()]);
             else sounds.push_back(w == 2 ? soundOf(c << 8 | static_cast<unsigned char>(name[p + 1])) : kComputed);
             p += w;
         }
+        starts.push_back(name.size());
+        // A run of the given name that is a word is read as the word (not
+        // character by character): such a name goes to the full analysis.
+        const NameReadings &words = NameReadings::standard();
+        for (std::size_t first = surnameChars; first < sounds.size(); ++first)
+            for (std::size_t len = 2; len <= 3 && first + len <= sounds.size(); ++len)
+                if (words.word(std::string_view(name).substr(starts[first], starts[first + len] - starts[first])))
+                    return std::nullopt;
         const std::size_t n = sounds.size();
         for (std::size_t first = 0; first < n; ++first) {
             std::uint64_t key = 0;
