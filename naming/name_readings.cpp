@@ -20,6 +20,9 @@ template <class F> void forEachDataRow(std::string_view text, F &&row) {
     });
 }
 
+// Past this many searches the whole index is cheaper than searching the text again.
+constexpr std::size_t kSearchedLookups = 48;
+
 std::vector<std::string> syllables(std::string_view gbkReading) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -32,23 +35,61 @@ std::vector<std::string> syllables(std::string_view gbkReading) {
     return out;
 }
 
+// One row of name_words.tsv as (GBK word, syllables), when it is a usable word: GBK can
+// hold it and it has one syllable per character, at least two.
+std::optional<std::pair<std::string, std::vector<std::string>>> parseWord(const tsv::Row &f) {
+    auto word = gbk::fromUtf8(f[0]);
+    auto reading = gbk::fromUtf8(f[1]);
+    if (!word || !reading) return std::nullopt;
+    std::vector<std::string> syl = syllables(*reading);
+    if (syl.size() != gbk::charCount(*word) || syl.size() < 2) return std::nullopt;
+    return std::pair{std::move(*word), std::move(syl)};
+}
+
+// The first usable row of `utf8Word` in the text, as indexing the whole text would keep.
+std::optional<std::vector<std::string>> searchWord(std::string_view text, std::string_view utf8Word,
+                                                   std::string_view gbkWord) {
+    const std::string key = std::string(utf8Word) + '\t';
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t hit = text.find(key, at);
+        if (hit == std::string_view::npos) break;
+        at = hit + 1;
+        if (hit != 0 && text[hit - 1] != '\n') continue;   // not at a line start
+        std::string_view line = text.substr(hit, text.find('\n', hit) - hit);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const tsv::Row f = tsv::splitLine(line);
+        if (f.size() < 2 || f[1].empty()) continue;
+        if (auto row = parseWord(f); row && row->first == gbkWord) return std::move(row->second);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferredTsv, std::string_view wordsTsv) {
+std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferredTsv, std::string wordsTsv) {
     std::shared_ptr<NameReadings> r(new NameReadings());
     forEachDataRow(preferredTsv, [&](const tsv::Row &f) {
         auto ch = gbk::fromUtf8(f[0]);
         auto reading = gbk::fromUtf8(f[1]);
         if (ch && reading && gbk::charCount(*ch) == 1) r->preferred_.try_emplace(*ch, *reading);
     });
-    forEachDataRow(wordsTsv, [&](const tsv::Row &f) {
-        auto word = gbk::fromUtf8(f[0]);
-        auto reading = gbk::fromUtf8(f[1]);
-        if (!word || !reading) return;
-        std::vector<std::string> syl = syllables(*reading);
-        if (syl.size() == gbk::charCount(*word) && syl.size() >= 2) r->words_.try_emplace(*word, std::move(syl));
-    });
+    r->wordsText_ = std::move(wordsTsv);
     return r;
+}
+
+void NameReadings::indexAll() const {
+    if (whole_) return;
+    forEachDataRow(wordsText_, [&](const tsv::Row &f) {
+        if (auto row = parseWord(f)) words_.try_emplace(std::move(row->first), std::move(row->second));
+    });
+    misses_.clear();
+    whole_ = true;
+}
+
+std::size_t NameReadings::words() const {
+    std::lock_guard lock(mutex_);
+    indexAll();
+    return words_.size();
 }
 
 std::shared_ptr<const NameReadings> NameReadings::loadFromDir(const fs::path &dir) {
@@ -71,8 +112,19 @@ std::optional<std::string> NameReadings::preferred(std::string_view gbkChar) con
 }
 
 const std::vector<std::string> *NameReadings::word(std::string_view gbkWord) const {
-    auto it = words_.find(std::string(gbkWord));
-    return it == words_.end() ? nullptr : &it->second;
+    std::lock_guard lock(mutex_);
+    const std::string key(gbkWord);
+    if (auto it = words_.find(key); it != words_.end()) return &it->second;
+    if (whole_ || misses_.count(key)) return nullptr;
+    if (++lookups_ > kSearchedLookups) {
+        indexAll();
+        auto it = words_.find(key);
+        return it == words_.end() ? nullptr : &it->second;
+    }
+    if (auto syl = searchWord(wordsText_, gbk::toUtf8(gbkWord), gbkWord))
+        return &words_.emplace(key, std::move(*syl)).first->second;
+    misses_.insert(key);
+    return nullptr;
 }
 
 } // namespace zudora::naming

@@ -4,14 +4,18 @@
 // reading. Two files under data/chars/: name_readings.tsv (char, reading, reason: the short
 // hand-kept list) and name_words.tsv (word, reading: the lexicon words of two or three
 // characters whose reading differs from what the characters would give on their own, derived
-// by tools/data/name_words.py). Read once on first use; texts GBK.
+// by tools/data/name_words.py). Read once on first use; texts GBK. A word is looked up by
+// searching the file's text until enough lookups make the whole index cheaper, so a command
+// that reads one name indexes none of the few thousand words.
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zudora::naming {
@@ -21,7 +25,7 @@ public:
     // Builds from the two files' texts (UTF-8; '#' comment lines and a header line skipped;
     // readings with tone marks, syllables split by one blank). A word whose number of
     // syllables differs from its number of characters is skipped.
-    static std::shared_ptr<const NameReadings> build(std::string_view preferredTsv, std::string_view wordsTsv);
+    static std::shared_ptr<const NameReadings> build(std::string_view preferredTsv, std::string wordsTsv);
     // Reads name_readings.tsv and name_words.tsv from `dir` or `dir`/chars; a missing file
     // leaves that part empty.
     static std::shared_ptr<const NameReadings> loadFromDir(const std::filesystem::path &dir);
@@ -31,13 +35,21 @@ public:
     // The reading names prefer for one GBK character, when listed.
     std::optional<std::string> preferred(std::string_view gbkChar) const;
     // The syllables (GBK) of a word of two or three GBK characters, when listed.
+    // Thread-safe; the pointer stays valid as long as the lists.
     const std::vector<std::string> *word(std::string_view gbkWord) const;
-    std::size_t words() const { return words_.size(); }
+    std::size_t words() const;
 
 private:
     NameReadings() = default;
+    void indexAll() const;   // under mutex_
+
     std::unordered_map<std::string, std::string> preferred_;
-    std::unordered_map<std::string, std::vector<std::string>> words_;
+    std::string wordsText_;   // name_words.tsv as read (UTF-8)
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<std::string, std::vector<std::string>> words_;   // found so far, or all
+    mutable std::unordered_set<std::string> misses_;
+    mutable std::size_t lookups_ = 0;
+    mutable bool whole_ = false;
 };
 
 } // namespace zudora::naming

@@ -124,4 +124,33 @@ TEST(NameReadings, ReaderKeepsOnlyWholeWords) {
     EXPECT_EQ(r->words(), 1u);
 }
 
+// A word is found by searching the text until the whole list is indexed; both ways give
+// the first usable row of a word, and a word only as a reading or mid-line is no word.
+TEST(NameReadings, SearchedAndIndexedLookupsAgree) {
+    const std::string words = "word\treading\n"
+                              "朝廷\tcháo\n"              // one syllable for two characters: skipped
+                              "朝廷\tcháo tíng\n"
+                              "长久\tcháng jiǔ\n"
+                              "长久\tzhǎng jiǔ\n"         // a later row of the same word
+                              "x长乐\tcháng lè\n"         // not at a line start
+                              "乐土\tlè tǔ\n";
+    const std::vector<std::pair<const char *, const char *>> cases = {
+        {"朝廷", "cháo tíng"}, {"长久", "cháng jiǔ"}, {"乐土", "lè tǔ"}, {"长乐", nullptr}, {"cháo", nullptr}};
+    auto searched = NameReadings::build("", words);
+    auto indexed = NameReadings::build("", words);
+    EXPECT_EQ(indexed->words(), 3u);
+    for (const auto &[word, reading] : cases)
+        for (const auto *r : {searched.get(), indexed.get()}) {
+            const std::vector<std::string> *syl = r->word(G(word));
+            std::string got;
+            if (syl)
+                for (const std::string &s : *syl) got += (got.empty() ? "" : " ") + U(s);
+            EXPECT_EQ(syl ? got : "(none)", reading ? reading : "(none)") << word;
+        }
+    // Past the searched lookups the rest is indexed, with the same answers.
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(searched->word(G("没有")), nullptr);
+    EXPECT_NE(searched->word(G("长久")), nullptr);
+    EXPECT_EQ(searched->words(), 3u);
+}
+
 } // namespace
