@@ -1,8 +1,11 @@
 #include "base/tsv.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 namespace zudora::tsv {
 
@@ -19,11 +22,36 @@ std::optional<std::string> readFile(const std::filesystem::path &path) {
         if (!ok) return std::nullopt;
         return out;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // Read straight into a string of the file's size: a stream copy would
+    // grow a buffer and copy the text twice more, and every page a short
+    // command touches costs it time.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    std::string out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t used = 0;
+    bool ok = true;
+    char spill[4096];   // past the known size (a file that grew, or one without a size)
+    for (;;) {
+        const bool intoOut = used < out.size();
+        const ssize_t n = intoOut ? ::read(fd, out.data() + used, out.size() - used) : ::read(fd, spill, sizeof spill);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (intoOut) {
+            used += static_cast<std::size_t>(n);
+        } else {
+            out.append(spill, static_cast<std::size_t>(n));
+            used = out.size();
+        }
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    out.resize(used);
+    return out;
 }
 
 std::string unescape(std::string_view f) {

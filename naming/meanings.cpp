@@ -51,13 +51,14 @@ std::optional<CharMeaning> searchRow(std::string_view text, std::string_view utf
 
 std::shared_ptr<const CharMeanings> CharMeanings::build(std::vector<std::string> utf8Texts) {
     std::shared_ptr<CharMeanings> m(new CharMeanings());
-    m->texts_ = std::move(utf8Texts);
+    m->owned_ = std::move(utf8Texts);
+    m->texts_.assign(m->owned_.begin(), m->owned_.end());
     return m;
 }
 
 void CharMeanings::indexAll() const {
     if (whole_) return;
-    for (const std::string &text : texts_)
+    for (std::string_view text : texts_)
         tsv::forEachDataLine(text, [&](std::string_view line) {
             if (auto row = parseRow(line)) rows_.try_emplace(std::move(row->first), std::move(row->second));
         });
@@ -72,11 +73,17 @@ std::size_t CharMeanings::size() const {
 }
 
 std::shared_ptr<const CharMeanings> CharMeanings::loadFromDir(const fs::path &dir) {
-    std::vector<std::string> texts;
+    // Mapped, not read: a command that looks up three characters touches the
+    // pages of their rows, not every page of the texts.
+    std::shared_ptr<CharMeanings> m(new CharMeanings());
     for (const char *name : {"pool.tsv", "common.tsv", "rare.tsv"})
-        if (auto text = tsv::readFirst({dir / "meanings" / name, dir / "chars" / "meanings" / name}))
-            texts.push_back(std::move(*text));
-    return build(std::move(texts));
+        for (const fs::path &p : {dir / "meanings" / name, dir / "chars" / "meanings" / name})
+            if (auto file = MappedFile::open(p)) {
+                m->texts_.push_back(file->bytes());
+                m->files_.push_back(std::move(file));
+                break;
+            }
+    return m;
 }
 
 const CharMeanings &CharMeanings::standard() {
@@ -97,7 +104,7 @@ const CharMeaning *CharMeanings::find(std::string_view gbkChar) const {
         return it == rows_.end() ? nullptr : &it->second;
     }
     const std::string utf8 = gbk::toUtf8(gbkChar);
-    for (const std::string &text : texts_) {
+    for (std::string_view text : texts_) {
         if (auto row = searchRow(text, utf8, gbkChar)) return &rows_.emplace(key, std::move(*row)).first->second;
     }
     misses_.insert(key);

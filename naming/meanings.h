@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/mapped_file.h"
+
 namespace zudora::naming {
 
 struct CharMeaning {
@@ -50,7 +52,9 @@ private:
     CharMeanings() = default;
     void indexAll() const;   // with mutex_ held
 
-    std::vector<std::string> texts_;   // UTF-8, most authoritative first
+    std::vector<std::string_view> texts_;   // UTF-8, most authoritative first
+    std::vector<std::string> owned_;        // what texts_ views: texts given to build()
+    std::vector<std::shared_ptr<const MappedFile>> files_;   // or the mapped files
     mutable std::mutex mutex_;
     mutable bool whole_ = false;       // rows_ holds every row
     mutable std::size_t lookups_ = 0;

@@ -152,9 +152,10 @@ int ScoreFromGrades(std::string_view talentGrade, LuckGrade ren, LuckGrade di, L
 
 // ---- three-talent table ----
 
-std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::fromRows(const std::vector<store::ScRow> &rows) {
+std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::fromRows(std::vector<store::ScRow> rows) {
     auto t = std::make_shared<ThreeTalentTable>();
-    for (const auto &r : rows) t->rows_.try_emplace(r.title, r);
+    t->rows_.reserve(rows.size());
+    for (auto &r : rows) t->rows_.try_emplace(r.title, std::move(r));
     for (int a = 0; a < 6; ++a)
         for (int b = 0; b < 6; ++b)
             for (int c = 0; c < 6; ++c) {

@@ -59,7 +59,7 @@ public:
     // connections to the same file (thread-safe).
     static std::shared_ptr<const ThreeTalentTable> forDb(store::MainDb &db);
     // From rows given directly (tests).
-    static std::shared_ptr<const ThreeTalentTable> fromRows(const std::vector<store::ScRow> &rows);
+    static std::shared_ptr<const ThreeTalentTable> fromRows(std::vector<store::ScRow> rows);
 
     const store::ScRow *find(std::string_view title) const;
     // The score penalty T of the combination of three talent elements.

@@ -57,6 +57,10 @@ MainDb::~MainDb() = default;
 std::unique_ptr<MainDb> MainDb::open(const std::filesystem::path &file, std::string *error) {
     auto c = Connection::open(file, false, error);
     if (!c) return nullptr;
+    // Pages are read through a mapping of the file rather than copied into
+    // SQLite's cache: a short command reads a few rows of a 75 MB file, and
+    // the copies would cost it more than the reads.
+    c->exec("PRAGMA mmap_size=268435456");
     auto refuse = [&](const char *why) {
         if (error) *error = why;
         return nullptr;
@@ -113,6 +117,7 @@ std::optional<ScRow> MainDb::threeTalents(const std::string &title) {
 
 std::vector<ScRow> MainDb::allThreeTalents() {
     std::vector<ScRow> out;
+    out.reserve(125);   // five elements, three places
     auto st = db_->prepare("SELECT * FROM SC ORDER BY rowid");
     while (st.next()) out.push_back(readSc(st));
     return out;

@@ -1,0 +1,29 @@
+// A file mapped read-only into memory: its bytes are read where the kernel
+// keeps them, so a reader that looks at a few places of a large file touches
+// only those pages and copies nothing. The mapping lives as long as the
+// object; the bytes must not be used after it is gone.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace zudora {
+
+class MappedFile {
+public:
+    // The regular file at `path` (symbolic links followed), or null when it
+    // cannot be opened or mapped. An empty file gives empty bytes.
+    static std::shared_ptr<const MappedFile> open(const std::filesystem::path &path);
+    ~MappedFile();
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    std::string_view bytes() const { return {data_, size_}; }
+
+private:
+    MappedFile(const char *data, std::size_t size) : data_(data), size_(size) {}
+    const char *data_;
+    std::size_t size_;
+};
+
+} // namespace zudora
