@@ -1,5 +1,8 @@
 #include "naming/name_readings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "base/gbk.h"
@@ -77,13 +80,20 @@ std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferr
     return r;
 }
 
+std::size_t NameReadings::opening(std::string_view gbkWord) {
+    std::uint32_t v = 0;
+    if (!gbkWord.empty()) std::memcpy(&v, gbkWord.data(), std::min<std::size_t>(gbkWord.size(), 4));
+    return (v * 2654435761u) >> 16;
+}
+
 void NameReadings::indexAll() const {
-    if (whole_) return;
+    if (whole_.load(std::memory_order_relaxed)) return;
     forEachDataRow(wordsText_, [&](const tsv::Row &f) {
         if (auto row = parseWord(f)) words_.try_emplace(std::move(row->first), std::move(row->second));
     });
+    for (const auto &[word, syllables] : words_) openings_.set(opening(word));
     misses_.clear();
-    whole_ = true;
+    whole_.store(true, std::memory_order_release);
 }
 
 std::size_t NameReadings::words() const {
@@ -112,6 +122,11 @@ std::optional<std::string> NameReadings::preferred(std::string_view gbkChar) con
 }
 
 const std::vector<std::string> *NameReadings::word(std::string_view gbkWord) const {
+    if (whole_.load(std::memory_order_acquire)) {
+        if (!openings_.test(opening(gbkWord))) return nullptr;
+        auto it = words_.find(std::string(gbkWord));
+        return it == words_.end() ? nullptr : &it->second;
+    }
     std::lock_guard lock(mutex_);
     const std::string key(gbkWord);
     if (auto it = words_.find(key); it != words_.end()) return &it->second;

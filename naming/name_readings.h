@@ -8,6 +8,8 @@
 // searching the file's text until enough lookups make the whole index cheaper, so a command
 // that reads one name indexes none of the few thousand words.
 #pragma once
+#include <atomic>
+#include <bitset>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,9 @@ public:
 private:
     NameReadings() = default;
     void indexAll() const;   // under mutex_
+    // A few bits of a word's first two characters: with the whole list indexed, a run
+    // whose bit is clear is no word, which is what screening asks of almost every name.
+    static std::size_t opening(std::string_view gbkWord);
 
     std::unordered_map<std::string, std::string> preferred_;
     std::string wordsText_;   // name_words.tsv as read (UTF-8)
@@ -49,7 +54,10 @@ private:
     mutable std::unordered_map<std::string, std::vector<std::string>> words_;   // found so far, or all
     mutable std::unordered_set<std::string> misses_;
     mutable std::size_t lookups_ = 0;
-    mutable bool whole_ = false;
+    // Once set, words_ and openings_ hold every word and change no more: lookups then
+    // read them without the mutex.
+    mutable std::atomic<bool> whole_ = false;
+    mutable std::bitset<1 << 16> openings_;
 };
 
 } // namespace zudora::naming
