@@ -477,7 +477,7 @@ std::vector<std::string> NameSyllables(std::string_view name, std::size_t surnam
     // The given name: a run that is a listed word (longest first) reads as the word, any
     // other character by its name reading, else its first reading.
     for (std::size_t i = surnameChars; i < units.size();) {
-        const std::vector<std::string> *word = nullptr;
+        std::optional<std::vector<std::string>> word;
         std::size_t len = std::min<std::size_t>(3, units.size() - i);
         for (; len >= 2 && !word; --len) {
             std::string run;

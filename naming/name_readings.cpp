@@ -1,8 +1,6 @@
 #include "naming/name_readings.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "base/gbk.h"
@@ -80,26 +78,63 @@ std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferr
     return r;
 }
 
-std::size_t NameReadings::opening(std::string_view gbkWord) {
-    std::uint32_t v = 0;
-    if (!gbkWord.empty()) std::memcpy(&v, gbkWord.data(), std::min<std::size_t>(gbkWord.size(), 4));
-    return (v * 2654435761u) >> 16;
+namespace {
+
+std::size_t hashOf(std::string_view gbkWord) { return std::hash<std::string_view>{}(gbkWord); }
+
+// The word and the reading of one index row.
+std::pair<std::string_view, std::string_view> rowAt(std::string_view rows, std::uint32_t at) {
+    std::string_view row = rows.substr(at);
+    row = row.substr(0, row.find('\n'));
+    const std::size_t tab = row.find('\t');
+    return {row.substr(0, tab), row.substr(tab + 1)};
 }
+
+} // namespace
 
 void NameReadings::indexAll() const {
     if (whole_.load(std::memory_order_relaxed)) return;
+    std::vector<std::uint32_t> starts;
     forEachDataRow(wordsText_, [&](const tsv::Row &f) {
-        if (auto row = parseWord(f)) words_.try_emplace(std::move(row->first), std::move(row->second));
+        auto row = parseWord(f);
+        if (!row) return;
+        starts.push_back(static_cast<std::uint32_t>(gbkRows_.size()));
+        gbkRows_ += row->first;
+        gbkRows_ += '\t';
+        for (std::size_t i = 0; i < row->second.size(); ++i) (gbkRows_ += i ? " " : "") += row->second[i];
+        gbkRows_ += '\n';
     });
-    for (const auto &[word, syllables] : words_) openings_.set(opening(word));
-    misses_.clear();
+    std::size_t size = 16;
+    while (size < starts.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    for (std::uint32_t at : starts) {
+        const std::string_view word = rowAt(gbkRows_, at).first;
+        for (std::size_t i = hashOf(word) & (size - 1);; i = (i + 1) & (size - 1)) {
+            if (slots_[i] == 0) {
+                slots_[i] = at + 1;
+                ++count_;
+                break;
+            }
+            if (rowAt(gbkRows_, slots_[i] - 1).first == word) break;   // the first row of a word wins
+        }
+    }
     whole_.store(true, std::memory_order_release);
+}
+
+std::optional<std::vector<std::string>> NameReadings::indexed(std::string_view gbkWord) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hashOf(gbkWord) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+        const auto [word, reading] = rowAt(gbkRows_, slots_[i] - 1);
+        if (word == gbkWord) return syllables(reading);
+    }
+    return std::nullopt;
 }
 
 std::size_t NameReadings::words() const {
     std::lock_guard lock(mutex_);
     indexAll();
-    return words_.size();
+    return count_;
 }
 
 std::shared_ptr<const NameReadings> NameReadings::loadFromDir(const fs::path &dir) {
@@ -121,25 +156,13 @@ std::optional<std::string> NameReadings::preferred(std::string_view gbkChar) con
     return it->second;
 }
 
-const std::vector<std::string> *NameReadings::word(std::string_view gbkWord) const {
-    if (whole_.load(std::memory_order_acquire)) {
-        if (!openings_.test(opening(gbkWord))) return nullptr;
-        auto it = words_.find(std::string(gbkWord));
-        return it == words_.end() ? nullptr : &it->second;
-    }
+std::optional<std::vector<std::string>> NameReadings::word(std::string_view gbkWord) const {
+    if (whole_.load(std::memory_order_acquire)) return indexed(gbkWord);
     std::lock_guard lock(mutex_);
-    const std::string key(gbkWord);
-    if (auto it = words_.find(key); it != words_.end()) return &it->second;
-    if (whole_ || misses_.count(key)) return nullptr;
-    if (++lookups_ > kSearchedLookups) {
-        indexAll();
-        auto it = words_.find(key);
-        return it == words_.end() ? nullptr : &it->second;
-    }
-    if (auto syl = searchWord(wordsText_, gbk::toUtf8(gbkWord), gbkWord))
-        return &words_.emplace(key, std::move(*syl)).first->second;
-    misses_.insert(key);
-    return nullptr;
+    if (!whole_.load(std::memory_order_relaxed) && ++lookups_ <= kSearchedLookups)
+        return searchWord(wordsText_, gbk::toUtf8(gbkWord), gbkWord);
+    indexAll();
+    return indexed(gbkWord);
 }
 
 } // namespace zudora::naming

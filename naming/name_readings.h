@@ -9,7 +9,7 @@
 // that reads one name indexes none of the few thousand words.
 #pragma once
 #include <atomic>
-#include <bitset>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace zudora::naming {
@@ -36,28 +35,28 @@ public:
 
     // The reading names prefer for one GBK character, when listed.
     std::optional<std::string> preferred(std::string_view gbkChar) const;
-    // The syllables (GBK) of a word of two or three GBK characters, when listed.
-    // Thread-safe; the pointer stays valid as long as the lists.
-    const std::vector<std::string> *word(std::string_view gbkWord) const;
+    // The syllables (GBK) of a word of two or three GBK characters, when listed. Thread-safe.
+    std::optional<std::vector<std::string>> word(std::string_view gbkWord) const;
     std::size_t words() const;
 
 private:
     NameReadings() = default;
     void indexAll() const;   // under mutex_
-    // A few bits of a word's first two characters: with the whole list indexed, a run
-    // whose bit is clear is no word, which is what screening asks of almost every name.
-    static std::size_t opening(std::string_view gbkWord);
+    // The syllables of the indexed word, when there is one.
+    std::optional<std::vector<std::string>> indexed(std::string_view gbkWord) const;
 
     std::unordered_map<std::string, std::string> preferred_;
     std::string wordsText_;   // name_words.tsv as read (UTF-8)
     mutable std::mutex mutex_;
-    mutable std::unordered_map<std::string, std::vector<std::string>> words_;   // found so far, or all
-    mutable std::unordered_set<std::string> misses_;
     mutable std::size_t lookups_ = 0;
-    // Once set, words_ and openings_ hold every word and change no more: lookups then
-    // read them without the mutex.
+    // The index, built once: the usable rows as GBK lines "word\treading", one after the
+    // other, and an open-addressed table of their offsets (+1; 0 is an empty slot) by the
+    // word's hash. A few pages instead of thousands of small allocations. Once whole_ is
+    // set it changes no more, and lookups read it without the mutex.
+    mutable std::string gbkRows_;
+    mutable std::vector<std::uint32_t> slots_;
+    mutable std::size_t count_ = 0;
     mutable std::atomic<bool> whole_ = false;
-    mutable std::bitset<1 << 16> openings_;
 };
 
 } // namespace zudora::naming

@@ -118,9 +118,9 @@ TEST(NameReadings, ReaderKeepsOnlyWholeWords) {
                                  "word\treading\n朝廷\tcháo tíng\n三个字\tsān gè\n长\tcháng\n");
     EXPECT_EQ(U(*r->preferred(G("朝"))), "zhāo");
     EXPECT_FALSE(r->preferred(G("廷")));
-    ASSERT_NE(r->word(G("朝廷")), nullptr);
-    EXPECT_EQ(r->word(G("三个字")), nullptr);   // three characters, two syllables
-    EXPECT_EQ(r->word(G("长")), nullptr);       // not a word of two or more
+    EXPECT_TRUE(r->word(G("朝廷")));
+    EXPECT_FALSE(r->word(G("三个字")));   // three characters, two syllables
+    EXPECT_FALSE(r->word(G("长")));       // not a word of two or more
     EXPECT_EQ(r->words(), 1u);
 }
 
@@ -141,15 +141,15 @@ TEST(NameReadings, SearchedAndIndexedLookupsAgree) {
     EXPECT_EQ(indexed->words(), 3u);
     for (const auto &[word, reading] : cases)
         for (const auto *r : {searched.get(), indexed.get()}) {
-            const std::vector<std::string> *syl = r->word(G(word));
+            const auto syl = r->word(G(word));
             std::string got;
             if (syl)
                 for (const std::string &s : *syl) got += (got.empty() ? "" : " ") + U(s);
             EXPECT_EQ(syl ? got : "(none)", reading ? reading : "(none)") << word;
         }
     // Past the searched lookups the rest is indexed, with the same answers.
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(searched->word(G("没有")), nullptr);
-    EXPECT_NE(searched->word(G("长久")), nullptr);
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(searched->word(G("没有")));
+    EXPECT_EQ(searched->word(G("长久")).value_or(std::vector<std::string>{}).size(), 2u);
     EXPECT_EQ(searched->words(), 3u);
 }
 
