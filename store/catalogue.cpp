@@ -1,5 +1,7 @@
 #include "store/catalogue.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
 #include "base/gbk.h"
@@ -204,6 +206,24 @@ constexpr const char *kRowsInStoredOrder =
     "SELECT ID, 名字, 汉字拼音, 汉字五行, 汉字笔画, 康熙笔画, 五格, 评分 FROM 生成名字 ORDER BY ID";
 } // namespace
 
+namespace {
+
+// A list of a million names is some 200 MB of records, each written once at
+// its place, in no order. In 4 KiB pages that is fifty thousand first touches,
+// each a trip into the kernel and a TLB miss; asking for large pages (where
+// the system grants them on request) makes it a hundred, and the per-row cost
+// of a long list that of a short one.
+void adviseLargePages(void *p, std::size_t bytes) {
+    constexpr std::size_t kLarge = 2u << 20;
+    if (bytes < 2 * kLarge) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (from + 4095) & ~std::uintptr_t{4095};
+    const std::uintptr_t last = (from + bytes) & ~std::uintptr_t{4095};
+    if (last > first) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 std::vector<NameRecord> WorkDb::namesByScore() {
     // Two straight walks of the table in stored order, linear in the rows
     // where SQLite's sort of a large table spills to temporary files: the
@@ -222,7 +242,10 @@ std::vector<NameRecord> WorkDb::namesByScore() {
         std::vector<std::size_t> start(static_cast<std::size_t>(span) + 1, 0);
         for (int v : scores) ++start[static_cast<std::size_t>(v - low) + 1];
         for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        std::vector<NameRecord> out(scores.size());
+        std::vector<NameRecord> out;
+        out.reserve(scores.size());
+        adviseLargePages(out.data(), scores.size() * sizeof(NameRecord));
+        out.resize(scores.size());
         auto st = db_->prepare(kRowsInStoredOrder);
         std::size_t n = 0;
         bool same = true;
