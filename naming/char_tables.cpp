@@ -81,107 +81,160 @@ FiveElement ElementFromName(std::string_view g) {
     return FiveElement::None;
 }
 
+namespace {
+
+// A text list under construction: the offsets and bytes a TextList views.
+struct TextListData {
+    std::vector<std::uint32_t> offsets{0};
+    std::string bytes;
+    std::int32_t add(std::string_view s) {
+        bytes.append(s);
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        return static_cast<std::int32_t>(offsets.size() - 2);
+    }
+};
+
+// The tables built from sources, owned; a built CharTables views them.
+struct BuiltTables {
+    std::vector<std::pair<FiveElement, std::string>> elementLists;
+    std::vector<std::pair<int, std::string>> kangxiLists;
+    std::string strokeTable, pinyinTable;
+    std::vector<std::uint8_t> element, kangxi;
+    std::vector<std::uint16_t> strokes, traditional;
+    std::vector<std::int32_t> reading, fallback, allReadings;
+    TextListData readings, fallbackReadings, surnames, surnameSyllables, allReadingTexts;
+    std::vector<std::uint32_t> surnameStarts{0};
+};
+
+// The indexes of the listed texts and the stroke and pinyin tables.
+void indexTexts(BuiltTables &b) {
+    b.element.assign(kCodes, 0);
+    for (const auto &[elem, text] : b.elementLists)
+        forEachUnit(text, [&](std::size_t, std::size_t, unsigned code) { b.element[code] = static_cast<std::uint8_t>(elem); });
+
+    b.kangxi.assign(kCodes, 0);
+    for (const auto &[count, text] : b.kangxiLists)
+        forEachUnit(text, [&](std::size_t, std::size_t, unsigned code) {
+            b.kangxi[code] = static_cast<std::uint8_t>(std::clamp(count, 0, 255));
+        });
+
+    b.strokes.assign(kCodes, kNotFound16);
+    std::string_view st(b.strokeTable);
+    forEachUnit(st, [&](std::size_t p, std::size_t w, unsigned code) {
+        if (b.strokes[code] == kNotFound16)
+            b.strokes[code] = static_cast<std::uint16_t>(leadingNumber(untilComma(st, p + w)));
+    });
+
+    b.reading.assign(kCodes, -1);
+    std::string_view pt(b.pinyinTable);
+    std::unordered_map<std::string_view, std::int32_t> seen; // one copy of each distinct reading
+    forEachUnit(pt, [&](std::size_t p, std::size_t w, unsigned code) {
+        if (b.reading[code] < 0) {
+            auto [it, added] = seen.try_emplace(untilComma(pt, p + w), 0);
+            if (added) it->second = b.readings.add(it->first);
+            b.reading[code] = it->second;
+        }
+    });
+}
+
+} // namespace
+
 std::shared_ptr<const CharTables> CharTables::build(const CharTableSources &src) {
-    std::shared_ptr<CharTables> t(new CharTables());
+    auto b = std::make_shared<BuiltTables>();
     for (const auto &[elem, chars] : src.elementLists)
-        t->elementLists_.emplace_back(ElementFromName(gbk::G(elem)), gbk::G(chars));
+        b->elementLists.emplace_back(ElementFromName(gbk::G(elem)), gbk::G(chars));
     for (const auto &[count, chars] : src.kangxiLists)
-        t->kangxiLists_.emplace_back(count, gbk::G(chars));
-    std::stable_sort(t->kangxiLists_.begin(), t->kangxiLists_.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+        b->kangxiLists.emplace_back(count, gbk::G(chars));
+    std::stable_sort(b->kangxiLists.begin(), b->kangxiLists.end(),
+                     [](const auto &x, const auto &y) { return x.first < y.first; });
 
     // The stroke and pinyin tables are the dictionary rows written one after
     // another: character, count, ","; character, readings, ",".
+    std::size_t entries = 0;
     for (const auto &row : src.dictionary) {
         std::string zi = gbk::G(row.zi);
-        t->strokeTable_ += zi;
+        b->strokeTable += zi;
         if (!row.bihua.empty()) {
             // A count that is not a small non-negative number (a damaged data
             // file) is left out, as if the row had none.
             double v = std::atof(row.bihua.c_str());
-            if (v >= 0 && v < 65535) t->strokeTable_ += std::to_string(static_cast<long long>(v));
+            if (v >= 0 && v < 65535) b->strokeTable += std::to_string(static_cast<long long>(v));
         }
-        t->strokeTable_ += ',';
-        t->pinyinTable_ += zi;
-        t->pinyinTable_ += gbk::G(row.pinyin);
-        t->pinyinTable_ += ',';
-        ++t->strokeEntries_;
+        b->strokeTable += ',';
+        b->pinyinTable += zi;
+        b->pinyinTable += gbk::G(row.pinyin);
+        b->pinyinTable += ',';
+        ++entries;
     }
-    t->allReadings_.assign(kCodes, -1);
+    b->allReadings.assign(kCodes, -1);
     for (const auto &row : src.dictionary) {
         int a = unitCode(gbk::G(row.zi));
-        if (a >= 0x8000 && t->allReadings_[a] < 0) {
-            t->allReadings_[a] = static_cast<std::int32_t>(t->allReadingTexts_.size());
-            t->allReadingTexts_.push_back(gbk::G(row.pinyin));
-        }
+        if (a >= 0x8000 && b->allReadings[a] < 0) b->allReadings[a] = b->allReadingTexts.add(gbk::G(row.pinyin));
     }
 
-    t->traditional_.assign(kCodes, 0);
+    b->traditional.assign(kCodes, 0);
     for (const auto &[s, tr] : src.traditional) {
-        int a = unitCode(gbk::G(s)), b = unitCode(gbk::G(tr));
-        if (a >= 0x8000 && b >= 0x8000 && t->traditional_[a] == 0) t->traditional_[a] = static_cast<std::uint16_t>(b);
+        int a = unitCode(gbk::G(s)), c = unitCode(gbk::G(tr));
+        if (a >= 0x8000 && c >= 0x8000 && b->traditional[a] == 0) b->traditional[a] = static_cast<std::uint16_t>(c);
     }
-    t->fallback_.assign(kCodes, -1);
+    b->fallback.assign(kCodes, -1);
     std::unordered_map<std::string, std::int32_t> seen; // one copy of each distinct reading
     for (const auto &[ch, py] : src.fallbackPinyin) {
         int a = unitCode(gbk::G(ch));
-        if (a >= 0x8000 && t->fallback_[a] < 0) {
-            auto [it, added] = seen.try_emplace(gbk::G(py), static_cast<std::int32_t>(t->fallbackReadings_.size()));
-            if (added) t->fallbackReadings_.push_back(it->first);
-            t->fallback_[a] = it->second;
+        if (a >= 0x8000 && b->fallback[a] < 0) {
+            auto [it, added] = seen.try_emplace(gbk::G(py), 0);
+            if (added) it->second = b->fallbackReadings.add(it->first);
+            b->fallback[a] = it->second;
         }
     }
+
+    // Surname readings, sorted by surname; the first line of a surname wins, and
+    // a line without one syllable per character is not used.
+    std::vector<std::pair<std::string, std::vector<std::string>>> surnames;
     for (const auto &[name, syllables] : src.surnameReadings) {
         std::vector<std::string> parts;
         std::string_view rest = syllables;
         while (!rest.empty()) {
-            std::size_t b = rest.find(' ');
-            if (b != 0) parts.push_back(gbk::G(std::string(rest.substr(0, b))));
-            rest = b == std::string_view::npos ? std::string_view() : rest.substr(b + 1);
+            std::size_t blank = rest.find(' ');
+            if (blank != 0) parts.push_back(gbk::G(std::string(rest.substr(0, blank))));
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
         }
-        t->addSurnameReading(gbk::G(name), std::move(parts));
+        std::string surname = gbk::G(name);
+        if (surname.empty() || gbk::charCount(surname) != parts.size()) continue;
+        auto it = std::lower_bound(surnames.begin(), surnames.end(), surname,
+                                   [](const auto &e, const std::string &k) { return e.first < k; });
+        if (it != surnames.end() && it->first == surname) continue;
+        surnames.emplace(it, std::move(surname), std::move(parts));
     }
-    t->index();
+    for (const auto &[surname, parts] : surnames) {
+        b->surnames.add(surname);
+        for (const auto &p : parts) b->surnameSyllables.add(p);
+        b->surnameStarts.push_back(static_cast<std::uint32_t>(b->surnameSyllables.offsets.size() - 1));
+    }
+    indexTexts(*b);
+
+    std::shared_ptr<CharTables> t(new CharTables());
+    auto list = [](const TextListData &d) { return TextList{d.offsets, d.bytes}; };
+    for (const auto &[elem, text] : b->elementLists) t->elementLists_.emplace_back(elem, text);
+    for (const auto &[count, text] : b->kangxiLists) t->kangxiLists_.emplace_back(count, text);
+    t->strokeTable_ = b->strokeTable;
+    t->pinyinTable_ = b->pinyinTable;
+    t->strokeEntries_ = entries;
+    t->element_ = b->element;
+    t->kangxi_ = b->kangxi;
+    t->strokes_ = b->strokes;
+    t->reading_ = b->reading;
+    t->readings_ = list(b->readings);
+    t->traditional_ = b->traditional;
+    t->fallback_ = b->fallback;
+    t->fallbackReadings_ = list(b->fallbackReadings);
+    t->surnames_ = list(b->surnames);
+    t->surnameStarts_ = b->surnameStarts;
+    t->surnameSyllables_ = list(b->surnameSyllables);
+    t->allReadings_ = b->allReadings;
+    t->allReadingTexts_ = list(b->allReadingTexts);
+    t->storage_ = std::move(b);
     return t;
-}
-
-void CharTables::addSurnameReading(std::string surname, std::vector<std::string> syllables) {
-    // One syllable per character, or the line is not used.
-    if (surname.empty() || gbk::charCount(surname) != syllables.size()) return;
-    auto it = std::lower_bound(surnameReadings_.begin(), surnameReadings_.end(), surname,
-                               [](const auto &e, const std::string &k) { return e.first < k; });
-    if (it != surnameReadings_.end() && it->first == surname) return;   // the first line wins
-    surnameReadings_.emplace(it, std::move(surname), std::move(syllables));
-}
-
-void CharTables::index() {
-    element_.assign(kCodes, 0);
-    for (const auto &[elem, text] : elementLists_)
-        forEachUnit(text, [&](std::size_t, std::size_t, unsigned code) { element_[code] = static_cast<std::uint8_t>(elem); });
-
-    kangxi_.assign(kCodes, 0);
-    for (const auto &[count, text] : kangxiLists_)
-        forEachUnit(text, [&](std::size_t, std::size_t, unsigned code) {
-            kangxi_[code] = static_cast<std::uint8_t>(std::clamp(count, 0, 255));
-        });
-
-    strokes_.assign(kCodes, kNotFound16);
-    std::string_view st(strokeTable_);
-    forEachUnit(st, [&](std::size_t p, std::size_t w, unsigned code) {
-        if (strokes_[code] == kNotFound16)
-            strokes_[code] = static_cast<std::uint16_t>(leadingNumber(untilComma(st, p + w)));
-    });
-
-    reading_.assign(kCodes, -1);
-    std::string_view pt(pinyinTable_);
-    std::unordered_map<std::string_view, std::int32_t> seen; // one copy of each distinct reading
-    forEachUnit(pt, [&](std::size_t p, std::size_t w, unsigned code) {
-        if (reading_[code] < 0) {
-            auto [it, added] = seen.try_emplace(untilComma(pt, p + w), static_cast<std::int32_t>(readings_.size()));
-            if (added) readings_.emplace_back(it->first);
-            reading_[code] = it->second;
-        }
-    });
 }
 
 std::shared_ptr<const CharTables> CharTables::loadFromDir(const std::filesystem::path &dir) {
@@ -279,17 +332,32 @@ const CharTables &CharTables::standard() {
 
 bool CharTables::consistent() const {
     auto sized = [](const auto &v) { return v.size() == kCodes; };
-    auto indexesInto = [](const std::vector<std::int32_t> &idx, std::size_t n) {
+    auto indexesInto = [](std::span<const std::int32_t> idx, std::size_t n) {
         return std::all_of(idx.begin(), idx.end(), [n](std::int32_t i) { return i >= -1 && (i < 0 || static_cast<std::size_t>(i) < n); });
     };
+    // Offsets from 0, never falling, up to the end of the bytes.
+    auto startsAt0 = [](std::span<const std::uint32_t> o, std::size_t end) {
+        return !o.empty() && o.front() == 0 && o.back() == end && std::is_sorted(o.begin(), o.end());
+    };
+    auto wellFormed = [&](const TextList &l) { return startsAt0(l.offsets, l.bytes.size()); };
     auto isElement = [](auto e) { return static_cast<unsigned>(e) <= static_cast<unsigned>(FiveElement::Earth); };
-    return sized(element_) && sized(kangxi_) && sized(strokes_) && sized(reading_) && sized(traditional_) &&
-           sized(fallback_) && sized(allReadings_) && indexesInto(reading_, readings_.size()) &&
-           indexesInto(fallback_, fallbackReadings_.size()) && indexesInto(allReadings_, allReadingTexts_.size()) &&
-           std::all_of(element_.begin(), element_.end(), isElement) &&
-           std::all_of(elementLists_.begin(), elementLists_.end(), [&](const auto &e) { return isElement(e.first); }) &&
-           std::is_sorted(surnameReadings_.begin(), surnameReadings_.end(),
-                          [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (!(sized(element_) && sized(kangxi_) && sized(strokes_) && sized(reading_) && sized(traditional_) &&
+          sized(fallback_) && sized(allReadings_) && wellFormed(readings_) && wellFormed(fallbackReadings_) &&
+          wellFormed(allReadingTexts_) && wellFormed(surnames_) && wellFormed(surnameSyllables_) &&
+          indexesInto(reading_, readings_.size()) && indexesInto(fallback_, fallbackReadings_.size()) &&
+          indexesInto(allReadings_, allReadingTexts_.size()) &&
+          std::all_of(element_.begin(), element_.end(), isElement) &&
+          std::all_of(elementLists_.begin(), elementLists_.end(), [&](const auto &e) { return isElement(e.first); })))
+        return false;
+    // Surnames sorted, each with one syllable per character (a name's reading takes
+    // as many syllables as its surname has characters).
+    if (surnameStarts_.size() != surnames_.size() + 1 || !startsAt0(surnameStarts_, surnameSyllables_.size()))
+        return false;
+    for (std::size_t i = 0; i < surnames_.size(); ++i) {
+        if (surnames_[i].empty() || gbk::charCount(surnames_[i]) != surnameStarts_[i + 1] - surnameStarts_[i]) return false;
+        if (i > 0 && surnames_[i] < surnames_[i - 1]) return false;
+    }
+    return true;
 }
 
 // ---- lookups ----
@@ -359,7 +427,7 @@ std::optional<std::string> CharTables::reading(std::string_view ch) const {
     if (code < 0) return readingByScan(ch);
     const std::int32_t i = reading_[code];
     if (i < 0 || static_cast<std::size_t>(i) >= readings_.size()) return std::nullopt;
-    return readings_[static_cast<std::size_t>(i)];
+    return std::string(readings_[static_cast<std::size_t>(i)]);
 }
 
 std::string CharTables::fallbackReading(std::string_view ch) const {
@@ -367,7 +435,7 @@ std::string CharTables::fallbackReading(std::string_view ch) const {
     if (code < 0x8000) return {};
     const std::int32_t i = fallback_[code];
     if (i < 0 || static_cast<std::size_t>(i) >= fallbackReadings_.size()) return {};
-    return fallbackReadings_[static_cast<std::size_t>(i)];
+    return std::string(fallbackReadings_[static_cast<std::size_t>(i)]);
 }
 
 std::string CharTables::traditionalOf(std::string_view text) const {
@@ -429,10 +497,16 @@ std::string KangxiStrokeText(std::string_view name, const CharTables &t) {
 }
 
 std::optional<std::vector<std::string>> CharTables::surnameReading(std::string_view surname) const {
-    auto it = std::lower_bound(surnameReadings_.begin(), surnameReadings_.end(), surname,
-                               [](const auto &e, std::string_view k) { return e.first < k; });
-    if (it == surnameReadings_.end() || it->first != surname) return std::nullopt;
-    return it->second;
+    std::size_t lo = 0, hi = surnames_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (surnames_[mid] < surname) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == surnames_.size() || surnames_[lo] != surname) return std::nullopt;
+    std::vector<std::string> syllables;
+    for (std::uint32_t k = surnameStarts_[lo]; k < surnameStarts_[lo + 1]; ++k) syllables.emplace_back(surnameSyllables_[k]);
+    return syllables;
 }
 
 std::vector<std::string> CharTables::allReadings(std::string_view ch) const {

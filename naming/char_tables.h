@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,16 @@ struct CharTableSources {
     std::vector<std::pair<std::string, std::string>> surnameReadings;
 };
 
+namespace detail {
+// Texts viewed in place: text i is bytes[offsets[i], offsets[i+1]).
+struct TextList {
+    std::span<const std::uint32_t> offsets;   // one more than there are texts
+    std::string_view bytes;
+    std::size_t size() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+    std::string_view operator[](std::size_t i) const { return bytes.substr(offsets[i], offsets[i + 1] - offsets[i]); }
+};
+} // namespace detail
+
 class CharTables {
 public:
     // Builds the index from sources (texts converted to GBK; characters GBK lacks are dropped).
@@ -78,13 +89,17 @@ public:
     // (a digest, a bound or an index that does not hold) or outdated snapshot
     // (a data file whose size or contents changed since; a file whose time alone
     // changed, as an install that does not keep times leaves it, still matches).
+    // A loaded snapshot is used in place: the tables keep the file mapped and
+    // copy nothing out of it (writeSnapshot replaces a file by a rename, so a
+    // mapping in use keeps the bytes it was checked with).
     enum class SnapshotState { Loaded, Missing, Damaged, Outdated };
     bool writeSnapshot(const std::filesystem::path &file, const std::filesystem::path &sourceDir) const;
     static std::shared_ptr<const CharTables> loadSnapshot(const std::filesystem::path &file,
                                                           SnapshotState *state = nullptr);
-    // The reader behind loadSnapshot over bytes in memory (8-byte aligned). The data
-    // files are compared under `sourceBase` unless it is empty; `checkDigest` false
-    // skips the content digest so that a fuzzer reaches the checks behind it.
+    // The reader behind loadSnapshot over bytes in memory, which it copies (the
+    // tables keep the copy, not the caller's buffer). The data files are compared
+    // under `sourceBase` unless it is empty; `checkDigest` false skips the content
+    // digest so that a fuzzer reaches the checks behind it.
     static std::shared_ptr<const CharTables> readSnapshot(std::string_view bytes, SnapshotState *state,
                                                           const std::filesystem::path &sourceBase,
                                                           bool checkDigest = true);
@@ -117,35 +132,51 @@ public:
 
 private:
     CharTables() = default;
-    void index();
+    // Reads a snapshot in place: every view below points into `bytes`, which
+    // `owner` keeps alive for as long as the tables live.
+    static std::shared_ptr<const CharTables> readSnapshotIn(std::shared_ptr<const void> owner, std::string_view bytes,
+                                                            SnapshotState *state, const std::filesystem::path &sourceBase,
+                                                            bool checkDigest);
     // Every index array has one entry per unit code, every stored index points
-    // inside its text array and every element code is one of the six: what a
-    // loaded snapshot must satisfy before any lookup trusts it.
+    // inside its text array, every text list is well formed and every element
+    // code is one of the six: what a loaded snapshot must satisfy before any
+    // lookup trusts it.
     bool consistent() const;
-    void addSurnameReading(std::string surname, std::vector<std::string> syllables);
     // Visits every data member below, for the snapshot (char_tables_snapshot.cpp):
     // a new member must be listed there too.
     template <class V> void visitMembers(V &v);
 
+    using TextList = detail::TextList;
+
+    // What every view below points into: the tables built from the data files,
+    // or the snapshot file mapped read-only (or a copy of snapshot bytes).
+    // Nothing is copied out of a mapped snapshot, so that a process touches
+    // only the pages of the entries it looks up.
+    std::shared_ptr<const void> storage_;
+
     // Listed texts, GBK.
-    std::vector<std::pair<FiveElement, std::string>> elementLists_;
-    std::vector<std::pair<int, std::string>> kangxiLists_;   // ascending count
-    std::string strokeTable_;                                // "字4,字8,..."
-    std::string pinyinTable_;                                // "字reading,reading,字..."
+    std::vector<std::pair<FiveElement, std::string_view>> elementLists_;
+    std::vector<std::pair<int, std::string_view>> kangxiLists_;   // ascending count
+    std::string_view strokeTable_;                               // "字4,字8,..."
+    std::string_view pinyinTable_;                               // "字reading,reading,字..."
     std::size_t strokeEntries_ = 0;
 
     // Indexes by unit code: a one-byte unit is its byte, a two-byte unit lead<<8|trail.
-    std::vector<std::uint8_t> element_;    // FiveElement
-    std::vector<std::uint8_t> kangxi_;     // 0 = no list
-    std::vector<std::uint16_t> strokes_;   // value of the first entry found
-    std::vector<std::int32_t> reading_;    // index into readings_, -1 = not found
-    std::vector<std::string> readings_;
-    std::vector<std::uint16_t> traditional_;     // 0 = maps to itself
-    std::vector<std::int32_t> fallback_;         // index into fallbackReadings_, -1 = none
-    std::vector<std::string> fallbackReadings_;
-    std::vector<std::pair<std::string, std::vector<std::string>>> surnameReadings_;  // sorted by surname
-    std::vector<std::int32_t> allReadings_;      // index into allReadingTexts_, -1 = none
-    std::vector<std::string> allReadingTexts_;   // a row's readings joined by ","
+    std::span<const std::uint8_t> element_;    // FiveElement
+    std::span<const std::uint8_t> kangxi_;     // 0 = no list
+    std::span<const std::uint16_t> strokes_;   // value of the first entry found
+    std::span<const std::int32_t> reading_;    // index into readings_, -1 = not found
+    TextList readings_;
+    std::span<const std::uint16_t> traditional_;     // 0 = maps to itself
+    std::span<const std::int32_t> fallback_;         // index into fallbackReadings_, -1 = none
+    TextList fallbackReadings_;
+    // Surnames read as surnames, sorted: surname i reads as the syllables
+    // surnameSyllables_[surnameStarts_[i] .. surnameStarts_[i+1]), one per character.
+    TextList surnames_;
+    std::span<const std::uint32_t> surnameStarts_;
+    TextList surnameSyllables_;
+    std::span<const std::int32_t> allReadings_;      // index into allReadingTexts_, -1 = none
+    TextList allReadingTexts_;                       // a row's readings joined by ","
 };
 
 // ---- The operations, over the shipped tables unless others are given. ----

@@ -1,6 +1,9 @@
 // The character tables as one uncompressed file: the built indexes and texts
-// written member by member, so that loading is one mapping of the file and a
-// few copies instead of inflating the dictionary and indexing every text.
+// written member by member, so that loading is one mapping of the file that
+// the tables then use in place, instead of inflating the dictionary and
+// indexing every text. Nothing proportional to the tables is copied or
+// written at load: a process touches the pages of the entries it looks up
+// (and reads the file once for its digest and checks).
 //
 // Layout (native byte order, every section starting at a multiple of 8):
 //   header   "ZDCT", u32 format version, u32 byte-order mark, u32 pad, u64 file size,
@@ -11,7 +14,8 @@
 //            of its contents
 //   members  in the order of visitMembers(): a string is u64 length + bytes;
 //            a number is u64; an array of plain values is u64 count + values;
-//            an array of strings is u64 count, u32 lengths, then the bytes;
+//            a list of texts is u64 count n, n+1 u32 offsets (from 0, never
+//            falling), then the bytes (as many as the last offset says);
 //            an array of (number, string) pairs is u64 count, then per pair an
 //            i64 number and a string.
 #include "naming/char_tables.h"
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace fs = std::filesystem;
@@ -45,13 +50,15 @@ template <class V> void CharTables::visitMembers(V &v) {
     v(traditional_);
     v(fallback_);
     v(fallbackReadings_);
-    v(surnameReadings_);
+    v(surnames_);
+    v(surnameStarts_);
+    v(surnameSyllables_);
     v(allReadings_);
     v(allReadingTexts_);
 }
 
 #if defined(__GLIBCXX__) && __SIZEOF_POINTER__ == 8
-static_assert(sizeof(CharTables) == 384,
+static_assert(sizeof(CharTables) == 392,
               "CharTables gained or lost a member: list it in visitMembers() so that the snapshot carries it, "
               "then update this size");
 #endif
@@ -59,7 +66,8 @@ static_assert(sizeof(CharTables) == 384,
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'D', 'C', 'T'};
-constexpr std::uint32_t kVersion = 3;
+// 4: text lists as offsets and bytes, viewed in place; surnames as three members.
+constexpr std::uint32_t kVersion = 4;
 constexpr std::size_t kHeaderSize = 40;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 
@@ -116,32 +124,26 @@ struct Writer {
         pad();
     }
 
-    void operator()(const std::string &s) { str(s); }
+    void operator()(std::string_view s) { str(s); }
     void operator()(std::size_t v) { u64(v); }
-    void operator()(const std::vector<std::string> &v) {
-        u64(v.size());
-        for (const auto &s : v) raw(static_cast<std::uint32_t>(s.size()));
-        for (const auto &s : v) out.append(s);
+    void operator()(const detail::TextList &l) {
+        u64(l.size());
+        if (l.offsets.empty()) raw(std::uint32_t{0});
+        out.append(reinterpret_cast<const char *>(l.offsets.data()), l.offsets.size_bytes());
+        out.append(l.bytes);
         pad();
     }
-    template <class A> void operator()(const std::vector<std::pair<A, std::string>> &v) {
+    template <class A> void operator()(const std::vector<std::pair<A, std::string_view>> &v) {
         u64(v.size());
         for (const auto &[a, s] : v) {
             raw(static_cast<std::int64_t>(a));
             str(s);
         }
     }
-    void operator()(const std::vector<std::pair<std::string, std::vector<std::string>>> &v) {
-        u64(v.size());
-        for (const auto &[key, list] : v) {
-            str(key);
-            (*this)(list);
-        }
-    }
-    template <class T> void operator()(const std::vector<T> &v) {
+    template <class T> void operator()(std::span<const T> v) {
         static_assert(std::is_trivially_copyable_v<T>);
         u64(v.size());
-        out.append(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(T));
+        out.append(reinterpret_cast<const char *>(v.data()), v.size_bytes());
         pad();
     }
 };
@@ -181,60 +183,54 @@ struct Reader {
         return {at, n};
     }
 
-    void operator()(std::string &s) { s = str(); }
-    void operator()(std::size_t &v) { v = raw<std::uint64_t>(); }
-    void operator()(std::vector<std::string> &v) {
-        const std::uint64_t n = count(4);
-        const char *lengths = nullptr, *bytes = nullptr;
-        if (!take(n * 4, lengths)) return;
-        std::uint64_t total = 0;
-        for (std::uint64_t i = 0; i < n; ++i) {
-            std::uint32_t len;
-            std::memcpy(&len, lengths + 4 * i, 4);
-            total += len;
+    template <class T> const T *array(std::uint64_t n) {
+        const char *at = nullptr;
+        if (!take(n * sizeof(T), at)) return nullptr;
+        // Sections start at multiples of 8 of a page-aligned mapping or an 8-aligned copy.
+        if (reinterpret_cast<std::uintptr_t>(at) % alignof(T) != 0) {
+            ok = false;
+            return nullptr;
         }
-        if (!take(total, bytes)) return;
-        skipPad(n * 4 + total);
-        v.clear();
-        v.reserve(n);
-        for (std::uint64_t i = 0; i < n; ++i) {
-            std::uint32_t len;
-            std::memcpy(&len, lengths + 4 * i, 4);
-            v.emplace_back(bytes, len);
-            bytes += len;
-        }
+        return reinterpret_cast<const T *>(at);
     }
-    template <class A> void operator()(std::vector<std::pair<A, std::string>> &v) {
+
+    void operator()(std::string_view &s) { s = str(); }
+    void operator()(std::size_t &v) { v = raw<std::uint64_t>(); }
+    void operator()(detail::TextList &l) {
+        const std::uint64_t n = count(4);
+        const std::uint32_t *offsets = array<std::uint32_t>(n + 1);
+        if (!offsets) return;
+        const char *bytes = nullptr;
+        if (!take(offsets[n], bytes)) return;
+        skipPad((n + 1) * 4 + offsets[n]);
+        l.offsets = {offsets, n + 1};   // consistent() checks that they hold
+        l.bytes = {bytes, offsets[n]};
+    }
+    template <class A> void operator()(std::vector<std::pair<A, std::string_view>> &v) {
         const std::uint64_t n = count(16);
         v.clear();
         for (std::uint64_t i = 0; i < n && ok; ++i) {
             const auto a = static_cast<A>(raw<std::int64_t>());
-            v.emplace_back(a, std::string(str()));
+            v.emplace_back(a, str());
         }
     }
-    void operator()(std::vector<std::pair<std::string, std::vector<std::string>>> &v) {
-        const std::uint64_t n = count(16);
-        v.clear();
-        for (std::uint64_t i = 0; i < n && ok; ++i) {
-            std::string key(str());
-            std::vector<std::string> list;
-            (*this)(list);
-            v.emplace_back(std::move(key), std::move(list));
-        }
-    }
-    template <class T> void operator()(std::vector<T> &v) {
+    template <class T> void operator()(std::span<const T> &v) {
         const std::uint64_t n = count(sizeof(T));
-        const char *at = nullptr;
-        if (!take(n * sizeof(T), at)) return;
+        const T *first = array<T>(n);
+        if (!first) return;
         skipPad(n * sizeof(T));
-        // Sections start at multiples of 8 of a page-aligned mapping.
-        if (reinterpret_cast<std::uintptr_t>(at) % alignof(T) != 0) {
-            ok = false;
-            return;
-        }
-        const T *first = reinterpret_cast<const T *>(at);
-        v.assign(first, first + n);
+        v = {first, n};
     }
+};
+
+// A read-only mapping of a snapshot file, unmapped with the last tables that view it.
+struct Mapping {
+    void *at;
+    std::size_t length;
+    Mapping(void *a, std::size_t n) : at(a), length(n) {}
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+    ~Mapping() { ::munmap(at, length); }
 };
 
 } // namespace
@@ -283,6 +279,16 @@ bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) 
 
 std::shared_ptr<const CharTables> CharTables::readSnapshot(std::string_view bytes, SnapshotState *state,
                                                            const fs::path &sourceBase, bool checkDigest) {
+    // An 8-aligned copy that the tables own and view, as they view a mapping.
+    auto copy = std::make_shared<std::vector<std::uint64_t>>((bytes.size() + 7) / 8);
+    if (!bytes.empty()) std::memcpy(copy->data(), bytes.data(), bytes.size());
+    const std::string_view in(reinterpret_cast<const char *>(copy->data()), bytes.size());
+    return readSnapshotIn(std::move(copy), in, state, sourceBase, checkDigest);
+}
+
+std::shared_ptr<const CharTables> CharTables::readSnapshotIn(std::shared_ptr<const void> owner, std::string_view bytes,
+                                                             SnapshotState *state, const fs::path &sourceBase,
+                                                             bool checkDigest) {
     auto fail = [&](SnapshotState why) {
         if (state) *state = why;
         return std::shared_ptr<const CharTables>();
@@ -315,6 +321,7 @@ std::shared_ptr<const CharTables> CharTables::readSnapshot(std::string_view byte
     if (r.ok) t->visitMembers(r);
     if (!r.ok || r.p != r.end || !t->consistent()) return fail(SnapshotState::Damaged);
     if (!current) return fail(SnapshotState::Outdated);
+    t->storage_ = std::move(owner);
     if (state) *state = SnapshotState::Loaded;
     return t;
 }
@@ -325,17 +332,27 @@ std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file,
     if (fd < 0) return nullptr;
     struct stat st;
     void *map = MAP_FAILED;
+    // Every byte is read once for the digest and the checks, so the whole file is
+    // mapped at once (one call instead of a fault every few pages); nothing is
+    // written to it, so it stays the page cache's pages, shared by every process.
+#ifdef MAP_POPULATE
+    constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+    constexpr int kFlags = MAP_PRIVATE;
+#endif
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, kFlags, fd, 0);
     ::close(fd);
     if (map == MAP_FAILED) {
         if (state) *state = SnapshotState::Damaged;
         return nullptr;
     }
-    const std::size_t length = static_cast<std::size_t>(st.st_size);
-    auto t = readSnapshot(std::string_view(static_cast<const char *>(map), length), state, file.parent_path(), true);
-    ::munmap(map, length);
-    return t;
+    // The tables view the mapping and keep it: it goes with the last of them. The
+    // file is only ever replaced by a rename (writeSnapshot), never rewritten in
+    // place, so the mapped bytes stay the ones checked here.
+    auto mapping = std::make_shared<const Mapping>(map, static_cast<std::size_t>(st.st_size));
+    const std::string_view bytes(static_cast<const char *>(map), mapping->length);
+    return readSnapshotIn(std::move(mapping), bytes, state, file.parent_path(), true);
 }
 
 } // namespace zudora::naming

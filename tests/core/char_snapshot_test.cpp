@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -171,6 +172,85 @@ TEST(CharSnapshot, ADamagedSnapshotIsSaidOnceAndRebuilt) {
     EXPECT_TRUE(CharTables::loadSnapshot(snap)) << "rewritten sound";
     EXPECT_TRUE(CharTables::loadStandard(d.path, &notice));
     EXPECT_EQ(notice, "");
+}
+
+TEST(CharSnapshot, AnOlderFormatIsOutdatedAndQuietlyRewritten) {
+    TempDir d;
+    write(d.path / "chars" / "elements.tsv", "木\t林森\n");
+    write(d.path / "字典.tsv", "id\tzi\tbihua\tpinyin\n1\t林\t8\tlín\n");
+    const fs::path snap = d.path / "chars.bin";
+    ASSERT_TRUE(CharTables::loadFromDir(d.path)->writeSnapshot(snap, d.path));
+    std::string old = read(snap);
+    const std::uint32_t before = 3;   // string lists as lengths, copied at load
+    std::memcpy(old.data() + 4, &before, 4);
+    write(snap, old);
+    CharTables::SnapshotState state{};
+    EXPECT_FALSE(CharTables::loadSnapshot(snap, &state));
+    EXPECT_EQ(state, CharTables::SnapshotState::Outdated);
+    std::string notice;
+    auto t = CharTables::loadStandard(d.path, &notice);
+    EXPECT_EQ(t->strokes(gbk::G("林")), 8);
+    EXPECT_EQ(notice, "") << "an older build's snapshot is no fault";
+    EXPECT_TRUE(CharTables::loadSnapshot(snap, &state)) << "rewritten in the current format";
+}
+
+// The loaded tables use the mapped file in place: they answer as long as they
+// live, whatever becomes of the file and of the loader's own state.
+TEST(CharSnapshot, LoadedTablesAnswerAfterTheirFileIsReplacedOrGone) {
+    TempDir d;
+    write(d.path / "chars" / "elements.tsv", "木\t林森\n水\t江\n");
+    write(d.path / "chars" / "kangxi.tsv", "8\t林\n");
+    write(d.path / "chars" / "traditional.tsv", "汉\t漢\n");
+    write(d.path / "chars" / "gb2312_pinyin.tsv", "林\tlin\n江\tjiang\n");
+    write(d.path / "chars" / "surname_pinyin.tsv", "单\tshàn\n尉迟\tyù chí\n");
+    write(d.path / "字典.tsv", "id\tzi\tbihua\tpinyin\n1\t林\t8\tlín\n2\t森\t12\tsēn,shēn\n3\t江\t6\tjiāng\n");
+    const fs::path snap = d.path / "chars.bin";
+    auto files = CharTables::loadFromDir(d.path);
+    ASSERT_TRUE(files->writeSnapshot(snap, d.path));
+    auto mapped = CharTables::loadSnapshot(snap);
+    auto copied = CharTables::readSnapshot(read(snap), nullptr, {});   // its bytes a temporary
+    ASSERT_TRUE(mapped && copied);
+    ASSERT_TRUE(CharTables::build({})->writeSnapshot(snap, d.path));   // replaced, as a rebuild does
+    fs::remove(snap);
+    for (const CharTables *t : {mapped.get(), copied.get()}) {
+        for (unsigned code = 0x8140; code <= 0xFEFE; ++code) {
+            const std::string ch{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            expectSameAnswers(*files, *t, ch);
+            ASSERT_EQ(files->allReadings(ch), t->allReadings(ch));
+        }
+        EXPECT_EQ(t->allReadings(gbk::G("森")), (std::vector<std::string>{gbk::G("sēn"), gbk::G("shēn")}));
+        EXPECT_EQ(t->surnameReading(gbk::G("尉迟")), (std::vector<std::string>{gbk::G("yù"), gbk::G("chí")}));
+        EXPECT_EQ(t->surnameReading(gbk::G("单")), (std::vector<std::string>{gbk::G("shàn")}));
+        EXPECT_FALSE(t->surnameReading(gbk::G("尉")));
+        EXPECT_EQ(PinyinText(gbk::G("尉迟林"), 2, *t), PinyinText(gbk::G("尉迟林"), 2, *files));
+        EXPECT_EQ(PinyinText(gbk::G("单江"), 1, *t), PinyinText(gbk::G("单江"), 1, *files));
+    }
+}
+
+// A surname's reading gives one syllable per character; a snapshot that says
+// otherwise would have a name's reading run past the syllables it holds.
+TEST(CharSnapshot, SurnameSyllablesThatDoNotMatchTheCharactersAreRefused) {
+    TempDir d;
+    write(d.path / "chars" / "surname_pinyin.tsv", "单\tshàn\n尉迟\tyù chí\n");
+    const fs::path snap = d.path / "chars.bin";
+    ASSERT_TRUE(CharTables::loadFromDir(d.path)->writeSnapshot(snap, d.path));
+    const std::string good = read(snap);
+    ASSERT_TRUE(CharTables::readSnapshot(good, nullptr, {}, false));
+    // The syllable starts: u64 count 3, then u32 0, 1, 3 (单 one, 尉迟 two).
+    const std::uint64_t count = 3;
+    const std::uint32_t starts[] = {0, 1, 3};
+    std::string section(reinterpret_cast<const char *>(&count), 8);
+    section.append(reinterpret_cast<const char *>(starts), sizeof starts);
+    const std::size_t at = good.find(section);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(good.find(section, at + 1), std::string::npos);
+    for (std::uint32_t second : {0u, 2u}) {   // 单 none and 尉迟 three, 单 two and 尉迟 one
+        std::string bad = good;
+        std::memcpy(bad.data() + at + 12, &second, 4);
+        CharTables::SnapshotState state{};
+        EXPECT_FALSE(CharTables::readSnapshot(bad, &state, {}, false)) << second;
+        EXPECT_EQ(state, CharTables::SnapshotState::Damaged) << second;
+    }
 }
 
 TEST(CharSnapshot, WrittenWholeUnderATemporaryNameOfItsOwn) {
