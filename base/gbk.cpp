@@ -29,6 +29,14 @@ std::size_t utf8Len(unsigned char c) {
 // (skip=true, appending `replacement`) or stops and reports its offset.
 bool convert(iconv_t cd, std::string_view in, std::string &out, bool skip, std::string_view replacement,
              std::size_t (*unitLen)(unsigned char), std::size_t *badAt) {
+    // Plain ASCII is the same bytes in GBK and UTF-8: stroke counts, grid
+    // numbers and Latin text, a good part of what is stored, need no converter.
+    std::size_t ascii = 0;
+    while (ascii < in.size() && static_cast<unsigned char>(in[ascii]) < 0x80) ++ascii;
+    if (ascii == in.size()) {
+        out.assign(in);
+        return true;
+    }
     out.clear();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char *src = const_cast<char *>(in.data());

@@ -21,6 +21,10 @@ TEST(Gbk, RoundTripsChineseAndAscii) {
     auto parts = gbk::chars(*g);
     ASSERT_EQ(parts.size(), 7u);
     EXPECT_EQ(parts[1], G("艺"));
+    // ASCII alone, a NUL and DEL included, is the same bytes both ways.
+    const std::string ascii("13,4,7\0\x7F", 8);
+    EXPECT_EQ(gbk::toUtf8(ascii), ascii);
+    EXPECT_EQ(gbk::fromUtf8(ascii).value_or("?"), ascii);
 }
 
 TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsName) {
