@@ -3,8 +3,10 @@
 #pragma once
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -33,6 +35,16 @@ struct AppState {
 
     // Shared stop flag of the list-filling tool windows.
     std::atomic<bool> stopFlag{false};
+
+    // The reference-table check of an existing workspace's main database, begun
+    // on a thread of its own while the window is built (startEarlyReferenceCheck),
+    // and the file as it was when the check began: openDatabases takes its answer
+    // when the file is still that one and checks again itself otherwise.
+    struct EarlyCheck {
+        std::filesystem::path file;
+        std::string identity;
+        std::future<std::optional<std::string>> problem;   // nullopt: no answer for this file
+    } earlyCheck;
 
     // Databases opened by the GUI thread; other threads open their own MainDb.
     std::unique_ptr<store::MainDb> mainDb;

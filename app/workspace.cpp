@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/gbk.h"
@@ -293,6 +294,49 @@ std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt) 
     return problem;
 }
 
+namespace {
+
+// What tells one file from another and a changed file from itself: device, inode,
+// size and the times of the last change of contents and of the inode ("" when absent).
+std::string fileIdentity(const fs::path &p) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return {};
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%llu:%llu:%lld:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    return buf;
+}
+
+const std::vector<std::string> &referenceTables() {
+    static const std::vector<std::string> all(std::begin(store::kReferenceTables), std::end(store::kReferenceTables));
+    return all;
+}
+
+} // namespace
+
+void startEarlyReferenceCheck(AppState &state, const WorkspaceOptions &opt) {
+    std::error_code ec;
+    if (opt.reset || opt.fullDatabaseCheck || (!opt.ignoreResetMarker && fs::exists(opt.programDir / "run.ini", ec)))
+        return;
+    const fs::path w = existingWorkspace(opt);
+    if (w.empty()) return;
+    const fs::path file = w / "data" / "data.dll";
+    std::string identity = fileIdentity(file);
+    if (identity.empty() || !fs::exists(opt.carriedDir / "data.digest", ec)) return;
+    state.earlyCheck.file = file;
+    state.earlyCheck.identity = std::move(identity);
+    state.earlyCheck.problem = std::async(std::launch::async, [file, carried = opt.carriedDir] {
+        std::string error;
+        auto db = store::MainDb::open(file, &error);
+        // An earlier version's database is brought up to date first; the main
+        // thread then checks the new file itself.
+        if (!db || mainDatabaseIsOutdated(*db, carried)) return std::optional<std::string>();
+        return std::optional<std::string>(checkMainDatabase(*db, carried, referenceTables(), false));
+    });
+}
+
 StartupResult openDatabases(AppState &state) {
     StartupResult r;
     std::string error;
@@ -318,9 +362,16 @@ StartupResult openDatabases(AppState &state) {
     // when asked for, when no digests are carried, or to say more about a
     // table that differs.
     if (state.mainDb) {
-        const std::vector<std::string> all(std::begin(store::kReferenceTables), std::end(store::kReferenceTables));
         const bool full = state.fullDatabaseCheck || !fs::exists(state.carriedDir / "data.digest", ec);
-        error = checkMainDatabase(*state.mainDb, state.carriedDir, all, full);
+        // The check begun while the window was built answers for the file it read,
+        // when that is still the one opened here and it could answer at all.
+        std::optional<std::string> early;
+        if (auto &e = state.earlyCheck; e.problem.valid()) {
+            std::optional<std::string> found = e.problem.get();
+            if (!full && found && e.file == state.mainDbPath() && fileIdentity(e.file) == e.identity)
+                early = std::move(found);
+        }
+        error = early ? *early : checkMainDatabase(*state.mainDb, state.carriedDir, referenceTables(), full);
         if (!error.empty()) state.mainDb.reset();
     }
     if (!state.mainDb) {

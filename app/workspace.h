@@ -60,6 +60,12 @@ struct StartupResult {
 // pages move into the new workspace.
 std::string prepareWorkspaceFiles(AppState &state, const WorkspaceOptions &opt);
 
+// On a later start (a workspace with a current data.dll, no reset asked), begins the
+// check openDatabases makes of the reference tables on a thread of its own, so that it
+// runs while the window is built. openDatabases waits for it and takes its answer only
+// when data.dll is still the file that was checked. Nothing happens otherwise.
+void startEarlyReferenceCheck(AppState &state, const WorkspaceOptions &opt);
+
 // Steps after the profile is loaded: open data.dll (stop on failure or when
 // its reference tables differ from the digests carried with the image, or,
 // when there are none or state.fullDatabaseCheck asks, when any page is

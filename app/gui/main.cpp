@@ -94,6 +94,8 @@ int main(int argc, char **argv) {
     // The workbench attaches the chosen skin as it is made (a skin that cannot
     // be read leaves the start skin).
     if (cmd.isSet(skin)) zudora::ui::setStartSkin(cmd.value(skin).toInt());
+    // The check of the reference tables runs on the other core while the window is built.
+    zudora::startEarlyReferenceCheck(state, options);
     auto window = zudora::ui::createWorkbench(state, options);
     QuitOnFirstPaint quitter;
     if (cmd.isSet(painted)) {

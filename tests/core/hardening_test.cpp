@@ -659,6 +659,46 @@ TEST(DamagedDatabase, ChangedRowsOfTheReferenceTablesStopTheStart) {
     }
 }
 
+TEST(DamagedDatabase, TheCheckBegunEarlyAnswersOnlyForTheFileItRead) {
+    // The workbench checks the reference tables on a thread while its window is
+    // built. That answer stands for the file it read: a file changed or replaced
+    // since is checked again when the databases are opened.
+    struct Case { const char *what; bool damagedWhenChecked, damagedAtOpen; };
+    const Case cases[] = {{"damaged all along", true, true},
+                          {"sound all along", false, false},
+                          {"damaged after the check", false, true},
+                          {"replaced by a sound copy after the check", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        auto o = optionsIn(s.root);
+        {
+            AppState first;
+            prepareWorkspaceFiles(first, o);
+            ASSERT_TRUE(openDatabases(first).mainOpen);
+        }
+        const fs::path f = o.primaryWorkspace() / "data" / "data.dll";
+        fs::copy_file(f, s.root / "sound.dll");
+        auto damage = [&] {
+            ASSERT_TRUE(store::Connection::open(f, false)->exec("UPDATE 字典 SET pinyin = 'x' WHERE zi = '林'"));
+        };
+        if (c.damagedWhenChecked) damage();
+        AppState st;
+        startEarlyReferenceCheck(st, o);
+        ASSERT_TRUE(st.earlyCheck.problem.valid());
+        st.earlyCheck.problem.wait();
+        if (!c.damagedWhenChecked && c.damagedAtOpen) damage();
+        if (c.damagedWhenChecked && !c.damagedAtOpen) {
+            fs::copy_file(s.root / "sound.dll", s.root / "next.dll");
+            fs::rename(s.root / "next.dll", f);
+        }
+        prepareWorkspaceFiles(st, o);
+        auto r = openDatabases(st);
+        EXPECT_EQ(r.mainOpen, !c.damagedAtOpen) << r.message;
+        EXPECT_EQ(r.message.find("表 字典 与随程序提供的数据不符") != std::string::npos, c.damagedAtOpen) << r.message;
+    }
+}
+
 TEST(DamagedDatabase, AnEarlierVersionsDatabaseIsBroughtUpToDateWithItsFavorites) {
     // An earlier version's image differs in its tables and carries no stamp of
     // this one: not damage. The start takes the carried image and keeps the favorites.
