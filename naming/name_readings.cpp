@@ -38,13 +38,40 @@ std::vector<std::string> syllables(std::string_view gbkReading) {
 
 // One row of name_words.tsv as (GBK word, syllables), when it is a usable word: GBK can
 // hold it and it has one syllable per character, at least two.
+std::optional<std::pair<std::string, std::vector<std::string>>> parseGbkWord(std::string word, std::string_view reading) {
+    std::vector<std::string> syl = syllables(reading);
+    if (syl.size() != gbk::charCount(word) || syl.size() < 2) return std::nullopt;
+    return std::pair{std::move(word), std::move(syl)};
+}
 std::optional<std::pair<std::string, std::vector<std::string>>> parseWord(const tsv::Row &f) {
     auto word = gbk::fromUtf8(f[0]);
     auto reading = gbk::fromUtf8(f[1]);
     if (!word || !reading) return std::nullopt;
-    std::vector<std::string> syl = syllables(*reading);
-    if (syl.size() != gbk::charCount(*word) || syl.size() < 2) return std::nullopt;
-    return std::pair{std::move(*word), std::move(syl)};
+    return parseGbkWord(std::move(*word), *reading);
+}
+
+// Every usable row of the words file, in file order. The text is converted to GBK
+// whole, in one call, when GBK holds all of it and it has no escapes (the usual
+// case); otherwise row by row, each row GBK cannot hold skipped.
+template <class F> void forEachWord(std::string_view utf8Text, F &&use) {
+    std::optional<std::string> whole;
+    if (utf8Text.find('\\') == std::string_view::npos) whole = gbk::fromUtf8(utf8Text);
+    if (!whole) {
+        forEachDataRow(utf8Text, [&](const tsv::Row &f) {
+            if (auto row = parseWord(f)) use(std::move(*row));
+        });
+        return;
+    }
+    // Tabs and line ends are never the second byte of a GBK character.
+    tsv::forEachDataLine(*whole, [&](std::string_view line) {
+        if (line.starts_with("char\t") || line.starts_with("word\t")) return;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return;
+        const std::string_view word = line.substr(0, tab), rest = line.substr(tab + 1);
+        const std::string_view reading = rest.substr(0, rest.find('\t'));
+        if (word.empty() || reading.empty()) return;
+        if (auto row = parseGbkWord(std::string(word), reading)) use(std::move(*row));
+    });
 }
 
 // The first usable row of `utf8Word` in the text, as indexing the whole text would keep.
@@ -74,7 +101,8 @@ std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferr
         auto reading = gbk::fromUtf8(f[1]);
         if (ch && reading && gbk::charCount(*ch) == 1) r->preferred_.try_emplace(*ch, *reading);
     });
-    r->wordsText_ = std::move(wordsTsv);
+    r->ownedWords_ = std::move(wordsTsv);
+    r->wordsText_ = r->ownedWords_;
     return r;
 }
 
@@ -95,13 +123,11 @@ std::pair<std::string_view, std::string_view> rowAt(std::string_view rows, std::
 void NameReadings::indexAll() const {
     if (whole_.load(std::memory_order_relaxed)) return;
     std::vector<std::uint32_t> starts;
-    forEachDataRow(wordsText_, [&](const tsv::Row &f) {
-        auto row = parseWord(f);
-        if (!row) return;
+    forEachWord(wordsText_, [&](std::pair<std::string, std::vector<std::string>> &&row) {
         starts.push_back(static_cast<std::uint32_t>(gbkRows_.size()));
-        gbkRows_ += row->first;
+        gbkRows_ += row.first;
         gbkRows_ += '\t';
-        for (std::size_t i = 0; i < row->second.size(); ++i) (gbkRows_ += i ? " " : "") += row->second[i];
+        for (std::size_t i = 0; i < row.second.size(); ++i) (gbkRows_ += i ? " " : "") += row.second[i];
         gbkRows_ += '\n';
     });
     std::size_t size = 16;
@@ -139,7 +165,15 @@ std::size_t NameReadings::words() const {
 
 std::shared_ptr<const NameReadings> NameReadings::loadFromDir(const fs::path &dir) {
     auto read = [&](const char *name) { return tsv::readFirst({dir / name, dir / "chars" / name}).value_or(""); };
-    return build(read("name_readings.tsv"), read("name_words.tsv"));
+    auto r = std::const_pointer_cast<NameReadings>(build(read("name_readings.tsv"), ""));
+    // The words are mapped, not read: a command that reads one name searches a few pages.
+    for (const fs::path &p : {dir / "name_words.tsv", dir / "chars" / "name_words.tsv"})
+        if (auto file = MappedFile::open(p)) {
+            r->wordsText_ = file->bytes();
+            r->wordsFile_ = std::move(file);
+            break;
+        }
+    return r;
 }
 
 const NameReadings &NameReadings::standard() {

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/mapped_file.h"
+
 namespace zudora::naming {
 
 class NameReadings {
@@ -46,7 +48,9 @@ private:
     std::optional<std::vector<std::string>> indexed(std::string_view gbkWord) const;
 
     std::unordered_map<std::string, std::string> preferred_;
-    std::string wordsText_;   // name_words.tsv as read (UTF-8)
+    std::string_view wordsText_;   // name_words.tsv (UTF-8): the mapped file, or ownedWords_
+    std::string ownedWords_;
+    std::shared_ptr<const MappedFile> wordsFile_;
     mutable std::mutex mutex_;
     mutable std::size_t lookups_ = 0;
     // The index, built once: the usable rows as GBK lines "word\treading", one after the

@@ -127,7 +127,7 @@ TEST(NameReadings, ReaderKeepsOnlyWholeWords) {
 // A word is found by searching the text until the whole list is indexed; both ways give
 // the first usable row of a word, and a word only as a reading or mid-line is no word.
 TEST(NameReadings, SearchedAndIndexedLookupsAgree) {
-    const std::string words = "word\treading\n"
+    const std::string sound = "word\treading\n"
                               "朝廷\tcháo\n"              // one syllable for two characters: skipped
                               "朝廷\tcháo tíng\n"
                               "长久\tcháng jiǔ\n"
@@ -136,21 +136,25 @@ TEST(NameReadings, SearchedAndIndexedLookupsAgree) {
                               "乐土\tlè tǔ\n";
     const std::vector<std::pair<const char *, const char *>> cases = {
         {"朝廷", "cháo tíng"}, {"长久", "cháng jiǔ"}, {"乐土", "lè tǔ"}, {"长乐", nullptr}, {"cháo", nullptr}};
-    auto searched = NameReadings::build("", words);
-    auto indexed = NameReadings::build("", words);
-    EXPECT_EQ(indexed->words(), 3u);
-    for (const auto &[word, reading] : cases)
-        for (const auto *r : {searched.get(), indexed.get()}) {
-            const auto syl = r->word(G(word));
-            std::string got;
-            if (syl)
-                for (const std::string &s : *syl) got += (got.empty() ? "" : " ") + U(s);
-            EXPECT_EQ(syl ? got : "(none)", reading ? reading : "(none)") << word;
-        }
-    // Past the searched lookups the rest is indexed, with the same answers.
-    for (int i = 0; i < 60; ++i) EXPECT_FALSE(searched->word(G("没有")));
-    EXPECT_EQ(searched->word(G("长久")).value_or(std::vector<std::string>{}).size(), 2u);
-    EXPECT_EQ(searched->words(), 3u);
+    // A row GBK cannot hold is skipped, and the rest indexed row by row instead of whole.
+    for (const std::string &words : {sound, sound + "😀乐\tx lè\n"}) {
+        SCOPED_TRACE(words.size());
+        auto searched = NameReadings::build("", words);
+        auto indexed = NameReadings::build("", words);
+        EXPECT_EQ(indexed->words(), 3u);
+        for (const auto &[word, reading] : cases)
+            for (const auto *r : {searched.get(), indexed.get()}) {
+                const auto syl = r->word(G(word));
+                std::string got;
+                if (syl)
+                    for (const std::string &s : *syl) got += (got.empty() ? "" : " ") + U(s);
+                EXPECT_EQ(syl ? got : "(none)", reading ? reading : "(none)") << word;
+            }
+        // Past the searched lookups the rest is indexed, with the same answers.
+        for (int i = 0; i < 60; ++i) EXPECT_FALSE(searched->word(G("没有")));
+        EXPECT_EQ(searched->word(G("长久")).value_or(std::vector<std::string>{}).size(), 2u);
+        EXPECT_EQ(searched->words(), 3u);
+    }
 }
 
 } // namespace
