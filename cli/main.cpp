@@ -1,6 +1,7 @@
 // `zudora`: the command line over the same core as the workbench.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -212,7 +213,20 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "zudora %s: %s\n用法: zudora %s %s\n", e.name, bad.c_str(), e.name, e.help);
                 return 2;
             }
-        return e.run(args);
+        const int rc = e.run(args);
+#ifndef __SANITIZE_ADDRESS__
+        // What is left at the end of a command are the tables kept for the whole
+        // run (characters, lexicon, readings, meanings): taking them apart piece
+        // by piece at exit costs more than a short command's own lookups, and the
+        // system frees the memory and mappings whole. Every file and database a
+        // command writes is closed by the time it returns. (Sanitizer builds end
+        // as usual, so that the leak check runs.)
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+#else
+        return rc;
+#endif
     }
     if (const std::string near = nearestCommand(argv[1]); !near.empty())
         std::fprintf(stderr, "zudora: 未知命令 “%s”，您是不是要用 “%s”？\n\n", argv[1], near.c_str());
