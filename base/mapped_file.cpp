@@ -7,7 +7,7 @@
 
 namespace zudora {
 
-std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path &path) {
+std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path &path, bool wholeAtOnce) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -18,7 +18,11 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path &
     const auto size = static_cast<std::size_t>(st.st_size);
     void *map = nullptr;
     if (size > 0) {
-        map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        if (wholeAtOnce) flags |= MAP_POPULATE;
+#endif
+        map = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
         if (map == MAP_FAILED) map = nullptr;
     }
     ::close(fd);

@@ -12,8 +12,10 @@ namespace zudora {
 class MappedFile {
 public:
     // The regular file at `path` (symbolic links followed), or null when it
-    // cannot be opened or mapped. An empty file gives empty bytes.
-    static std::shared_ptr<const MappedFile> open(const std::filesystem::path &path);
+    // cannot be opened or mapped. An empty file gives empty bytes. `wholeAtOnce`
+    // maps every page in the one call, for a reader that reads them all anyway
+    // (one call instead of a fault every few pages).
+    static std::shared_ptr<const MappedFile> open(const std::filesystem::path &path, bool wholeAtOnce = false);
     ~MappedFile();
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;

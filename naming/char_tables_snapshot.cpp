@@ -22,9 +22,9 @@
 
 #include "base/atomic_file.h"
 #include "base/digest.h"
+#include "base/mapped_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,15 +223,6 @@ struct Reader {
     }
 };
 
-// A read-only mapping of a snapshot file, unmapped with the last tables that view it.
-struct Mapping {
-    void *at;
-    std::size_t length;
-    Mapping(void *a, std::size_t n) : at(a), length(n) {}
-    Mapping(const Mapping &) = delete;
-    Mapping &operator=(const Mapping &) = delete;
-    ~Mapping() { ::munmap(at, length); }
-};
 
 } // namespace
 
@@ -328,30 +319,19 @@ std::shared_ptr<const CharTables> CharTables::readSnapshotIn(std::shared_ptr<con
 
 std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file, SnapshotState *state) {
     if (state) *state = SnapshotState::Missing;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    void *map = MAP_FAILED;
     // Every byte is read once for the digest and the checks, so the whole file is
-    // mapped at once (one call instead of a fault every few pages); nothing is
-    // written to it, so it stays the page cache's pages, shared by every process.
-#ifdef MAP_POPULATE
-    constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
-#else
-    constexpr int kFlags = MAP_PRIVATE;
-#endif
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, kFlags, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        if (state) *state = SnapshotState::Damaged;
+    // mapped at once; nothing is written to it, so it stays the page cache's
+    // pages, shared by every process.
+    auto mapping = MappedFile::open(file, true);
+    if (!mapping) {
+        std::error_code ec;
+        if (state && fs::exists(file, ec)) *state = SnapshotState::Damaged;
         return nullptr;
     }
     // The tables view the mapping and keep it: it goes with the last of them. The
     // file is only ever replaced by a rename (writeSnapshot), never rewritten in
     // place, so the mapped bytes stay the ones checked here.
-    auto mapping = std::make_shared<const Mapping>(map, static_cast<std::size_t>(st.st_size));
-    const std::string_view bytes(static_cast<const char *>(map), mapping->length);
+    const std::string_view bytes = mapping->bytes();
     return readSnapshotIn(std::move(mapping), bytes, state, file.parent_path(), true);
 }
 
