@@ -116,6 +116,19 @@ bool forEachRow(const std::filesystem::path &path, const std::function<void(cons
     return true;
 }
 
+void forEachLineOf(std::string_view text, std::string_view key, const std::function<bool(std::string_view)> &fn) {
+    const std::string needle = std::string(key) + '\t';
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t hit = text.find(needle, at);
+        if (hit == std::string_view::npos) return;
+        at = hit + 1;
+        if (hit != 0 && text[hit - 1] != '\n') continue;   // not at a line start
+        std::string_view line = text.substr(hit, text.find('\n', hit) - hit);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (fn(line)) return;
+    }
+}
+
 void forEachDataLine(std::string_view text, const std::function<void(std::string_view)> &fn) {
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');

@@ -25,6 +25,11 @@ bool forEachRow(const std::filesystem::path &path, const std::function<void(cons
 // line of column names is the caller's to recognise).
 void forEachDataLine(std::string_view text, const std::function<void(std::string_view)> &line);
 
+// Calls `line` for every line of `text` whose first field is `key` (the line starts
+// with `key` and a TAB), in order, a CR before the line end dropped, until `line`
+// returns true: the rows of one key found by searching the text, without splitting it.
+void forEachLineOf(std::string_view text, std::string_view key, const std::function<bool(std::string_view)> &line);
+
 // The text of the first of `candidates` that exists and can be read (a data
 // file found in one of the places it may lie); nullopt when none can.
 std::optional<std::string> readFirst(std::initializer_list<std::filesystem::path> candidates);

@@ -34,17 +34,13 @@ std::optional<std::pair<std::string, CharMeaning>> parseRow(std::string_view lin
 
 // The first row of `utf8Char` in `text` that parses, if any.
 std::optional<CharMeaning> searchRow(std::string_view text, std::string_view utf8Char, std::string_view gbkChar) {
-    const std::string key = std::string(utf8Char) + '\t';
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t hit = text.find(key, at);
-        if (hit == std::string_view::npos) break;
-        at = hit + 1;
-        if (hit != 0 && text[hit - 1] != '\n') continue;   // not at a line start
-        const std::size_t nl = text.find('\n', hit);
-        auto row = parseRow(text.substr(hit, nl == std::string_view::npos ? std::string_view::npos : nl - hit));
-        if (row && row->first == gbkChar) return std::move(row->second);
-    }
-    return std::nullopt;
+    std::optional<CharMeaning> found;
+    tsv::forEachLineOf(text, utf8Char, [&](std::string_view line) {
+        auto row = parseRow(line);
+        if (row && row->first == gbkChar) found = std::move(row->second);
+        return found.has_value();
+    });
+    return found;
 }
 
 } // namespace

@@ -77,36 +77,15 @@ template <class F> void forEachWord(std::string_view utf8Text, F &&use) {
 // The first usable row of `utf8Word` in the text, as indexing the whole text would keep.
 std::optional<std::vector<std::string>> searchWord(std::string_view text, std::string_view utf8Word,
                                                    std::string_view gbkWord) {
-    const std::string key = std::string(utf8Word) + '\t';
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t hit = text.find(key, at);
-        if (hit == std::string_view::npos) break;
-        at = hit + 1;
-        if (hit != 0 && text[hit - 1] != '\n') continue;   // not at a line start
-        std::string_view line = text.substr(hit, text.find('\n', hit) - hit);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::optional<std::vector<std::string>> found;
+    tsv::forEachLineOf(text, utf8Word, [&](std::string_view line) {
         const tsv::Row f = tsv::splitLine(line);
-        if (f.size() < 2 || f[1].empty()) continue;
-        if (auto row = parseWord(f); row && row->first == gbkWord) return std::move(row->second);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferredTsv, std::string wordsTsv) {
-    std::shared_ptr<NameReadings> r(new NameReadings());
-    forEachDataRow(preferredTsv, [&](const tsv::Row &f) {
-        auto ch = gbk::fromUtf8(f[0]);
-        auto reading = gbk::fromUtf8(f[1]);
-        if (ch && reading && gbk::charCount(*ch) == 1) r->preferred_.try_emplace(*ch, *reading);
+        if (f.size() < 2 || f[1].empty()) return false;
+        if (auto row = parseWord(f); row && row->first == gbkWord) found = std::move(row->second);
+        return found.has_value();
     });
-    r->ownedWords_ = std::move(wordsTsv);
-    r->wordsText_ = r->ownedWords_;
-    return r;
+    return found;
 }
-
-namespace {
 
 std::size_t hashOf(std::string_view gbkWord) { return std::hash<std::string_view>{}(gbkWord); }
 
@@ -119,6 +98,23 @@ std::pair<std::string_view, std::string_view> rowAt(std::string_view rows, std::
 }
 
 } // namespace
+
+std::shared_ptr<NameReadings> NameReadings::withPreferred(std::string_view preferredTsv) {
+    std::shared_ptr<NameReadings> r(new NameReadings());
+    forEachDataRow(preferredTsv, [&](const tsv::Row &f) {
+        auto ch = gbk::fromUtf8(f[0]);
+        auto reading = gbk::fromUtf8(f[1]);
+        if (ch && reading && gbk::charCount(*ch) == 1) r->preferred_.try_emplace(*ch, *reading);
+    });
+    return r;
+}
+
+std::shared_ptr<const NameReadings> NameReadings::build(std::string_view preferredTsv, std::string wordsTsv) {
+    auto r = withPreferred(preferredTsv);
+    r->ownedWords_ = std::move(wordsTsv);
+    r->wordsText_ = r->ownedWords_;
+    return r;
+}
 
 void NameReadings::indexAll() const {
     if (whole_.load(std::memory_order_relaxed)) return;
@@ -165,7 +161,7 @@ std::size_t NameReadings::words() const {
 
 std::shared_ptr<const NameReadings> NameReadings::loadFromDir(const fs::path &dir) {
     auto read = [&](const char *name) { return tsv::readFirst({dir / name, dir / "chars" / name}).value_or(""); };
-    auto r = std::const_pointer_cast<NameReadings>(build(read("name_readings.tsv"), ""));
+    auto r = withPreferred(read("name_readings.tsv"));
     // The words are mapped, not read: a command that reads one name searches a few pages.
     for (const fs::path &p : {dir / "name_words.tsv", dir / "chars" / "name_words.tsv"})
         if (auto file = MappedFile::open(p)) {

@@ -43,6 +43,8 @@ public:
 
 private:
     NameReadings() = default;
+    // The lists with the preferred readings only (the words are set by the caller).
+    static std::shared_ptr<NameReadings> withPreferred(std::string_view preferredTsv);
     void indexAll() const;   // under mutex_
     // The syllables of the indexed word, when there is one.
     std::optional<std::vector<std::string>> indexed(std::string_view gbkWord) const;

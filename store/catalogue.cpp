@@ -204,9 +204,6 @@ NameRecord recordOf(const Statement &st) {
 }
 constexpr const char *kRowsInStoredOrder =
     "SELECT ID, 名字, 汉字拼音, 汉字五行, 汉字笔画, 康熙笔画, 五格, 评分 FROM 生成名字 ORDER BY ID";
-} // namespace
-
-namespace {
 
 // A list of a million names is some 200 MB of records, each written once at
 // its place, in no order. In 4 KiB pages that is fifty thousand first touches,

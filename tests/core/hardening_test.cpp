@@ -74,6 +74,13 @@ WorkspaceOptions optionsIn(const fs::path &root) {
     return o;
 }
 
+// A first start in the workspace of `o`: the path of its main database, empty when the start failed.
+fs::path startOnce(const WorkspaceOptions &o) {
+    AppState first;
+    prepareWorkspaceFiles(first, o);
+    return openDatabases(first).mainOpen ? first.mainDbPath() : fs::path();
+}
+
 } // namespace
 
 // ---- writes that fail keep the old file ---------------------------------
@@ -628,12 +635,8 @@ TEST(DamagedDatabase, ChangedRowsOfTheReferenceTablesStopTheStart) {
         SCOPED_TRACE(c.what);
         Scratch s;
         auto o = optionsIn(s.root);
-        {
-            AppState first;
-            prepareWorkspaceFiles(first, o);
-            ASSERT_TRUE(openDatabases(first).mainOpen);
-        }
-        const fs::path f = o.primaryWorkspace() / "data" / "data.dll";
+        const fs::path f = startOnce(o);
+        ASSERT_FALSE(f.empty());
         if (std::string(c.what) == "SC byte") {
             ASSERT_TRUE(patchBytes(f, kScRow, "凶", "凵"));
             auto c1 = store::Connection::open(f, false);
@@ -672,12 +675,8 @@ TEST(DamagedDatabase, TheCheckBegunEarlyAnswersOnlyForTheFileItRead) {
         SCOPED_TRACE(c.what);
         Scratch s;
         auto o = optionsIn(s.root);
-        {
-            AppState first;
-            prepareWorkspaceFiles(first, o);
-            ASSERT_TRUE(openDatabases(first).mainOpen);
-        }
-        const fs::path f = o.primaryWorkspace() / "data" / "data.dll";
+        const fs::path f = startOnce(o);
+        ASSERT_FALSE(f.empty());
         fs::copy_file(f, s.root / "sound.dll");
         auto damage = [&] {
             ASSERT_TRUE(store::Connection::open(f, false)->exec("UPDATE 字典 SET pinyin = 'x' WHERE zi = '林'"));
