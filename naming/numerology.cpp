@@ -152,23 +152,30 @@ int ScoreFromGrades(std::string_view talentGrade, LuckGrade ren, LuckGrade di, L
 
 // ---- three-talent table ----
 
-std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::fromRows(std::vector<store::ScRow> rows) {
+std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::fromRows(const std::vector<store::ScRow> &rows) {
+    std::vector<std::pair<std::string, std::string>> grades;
+    grades.reserve(rows.size());
+    for (const auto &r : rows) grades.emplace_back(r.title, r.jx);
+    return fromGrades(std::move(grades));
+}
+
+std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::fromGrades(std::vector<std::pair<std::string, std::string>> grades) {
     auto t = std::make_shared<ThreeTalentTable>();
-    t->rows_.reserve(rows.size());
-    for (auto &r : rows) t->rows_.try_emplace(r.title, std::move(r));
+    t->grades_.reserve(grades.size());
+    for (auto &[title, jx] : grades) t->grades_.try_emplace(std::move(title), std::move(jx));
     for (int a = 0; a < 6; ++a)
         for (int b = 0; b < 6; ++b)
             for (int c = 0; c < 6; ++c) {
                 std::string title = ElementName(static_cast<FiveElement>(a)) + ElementName(static_cast<FiveElement>(b)) +
                                     ElementName(static_cast<FiveElement>(c));
-                const store::ScRow *r = t->find(title);
-                t->penalty_[a][b][c] = r ? TalentPenalty(r->jx) : 0;
+                const std::string *jx = t->grade(title);
+                t->penalty_[a][b][c] = jx ? TalentPenalty(*jx) : 0;
             }
     return t;
 }
 
 std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::load(store::MainDb &db) {
-    return fromRows(db.allThreeTalents());
+    return fromGrades(db.threeTalentGrades());
 }
 
 std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::forDb(store::MainDb &db) {
@@ -183,9 +190,9 @@ std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::forDb(store::MainDb &d
     return slot;
 }
 
-const store::ScRow *ThreeTalentTable::find(std::string_view title) const {
-    auto it = rows_.find(std::string(title));
-    return it == rows_.end() ? nullptr : &it->second;
+const std::string *ThreeTalentTable::grade(std::string_view title) const {
+    auto it = grades_.find(std::string(title));
+    return it == grades_.end() ? nullptr : &it->second;
 }
 
 store::ScRow LookupThreeTalents(const std::string &combination, store::MainDb &db) {
@@ -200,8 +207,8 @@ int ScoreValue(std::string_view fullName, std::string_view surname, const ThreeT
     FiveGrids g = ComputeFiveGrids(fullName, surname, t);
     if (!g.valid) {
         // Five empty grids: no grades, and the empty combination has no row.
-        const store::ScRow *r = talents.find("");
-        return ScoreFromGrades(r ? std::string_view(r->jx) : std::string_view(), LuckGrade::None, LuckGrade::None,
+        const std::string *jx = talents.grade("");
+        return ScoreFromGrades(jx ? std::string_view(*jx) : std::string_view(), LuckGrade::None, LuckGrade::None,
                                LuckGrade::None, LuckGrade::None);
     }
     int T = talents.penalty(ElementCodeOfNumber(TalentNumber(g.tian)), ElementCodeOfNumber(TalentNumber(g.ren)),

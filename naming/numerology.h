@@ -49,26 +49,30 @@ int TalentNumber(int n);
 // empty for invalid grids.
 std::string ThreeTalents(const FiveGrids &g);
 
-// The three-talent rows of SC (125), held in memory. Answers as the table
-// does: a title that several rows share gives the first row.
+// The grades of the three-talent rows of SC (125), held in memory: all a
+// score reads of them. Answers as the table does: a title that several rows
+// share gives the first row.
 class ThreeTalentTable {
 public:
-    // Reads every row of SC once.
+    // Reads the title and grade of every row of SC once.
     static std::shared_ptr<const ThreeTalentTable> load(store::MainDb &db);
     // The table of this database file, loaded on first use and shared by all
     // connections to the same file (thread-safe).
     static std::shared_ptr<const ThreeTalentTable> forDb(store::MainDb &db);
     // From rows given directly (tests).
-    static std::shared_ptr<const ThreeTalentTable> fromRows(std::vector<store::ScRow> rows);
+    static std::shared_ptr<const ThreeTalentTable> fromRows(const std::vector<store::ScRow> &rows);
 
-    const store::ScRow *find(std::string_view title) const;
+    // The grade (jx) of the first row titled `title`; nullptr when none is.
+    const std::string *grade(std::string_view title) const;
     // The score penalty T of the combination of three talent elements.
     int penalty(FiveElement tian, FiveElement ren, FiveElement di) const {
         return penalty_[static_cast<int>(tian)][static_cast<int>(ren)][static_cast<int>(di)];
     }
 
 private:
-    std::unordered_map<std::string, store::ScRow> rows_;
+    static std::shared_ptr<const ThreeTalentTable> fromGrades(std::vector<std::pair<std::string, std::string>> grades);
+
+    std::unordered_map<std::string, std::string> grades_;
     int penalty_[6][6][6] = {};
 };
 

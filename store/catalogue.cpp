@@ -125,6 +125,14 @@ std::vector<ScRow> MainDb::allThreeTalents() {
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> MainDb::threeTalentGrades() {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(125);
+    auto st = db_->prepare("SELECT title, jx FROM SC ORDER BY rowid");
+    while (st.next()) out.emplace_back(g(st.text("title")), g(st.text("jx")));
+    return out;
+}
+
 std::optional<N81Row> MainDb::n81(const std::string &num) {
     auto st = db_->prepare("SELECT * FROM N81 WHERE num = ?");
     st.bind(1, u8(num));

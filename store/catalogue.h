@@ -62,6 +62,9 @@ public:
 
     std::optional<ScRow> threeTalents(const std::string &title);
     std::vector<ScRow> allThreeTalents();            // stored order
+    // Each row's title and grade (jx) only, in stored order: what a score
+    // needs, without converting the long texts of every row.
+    std::vector<std::pair<std::string, std::string>> threeTalentGrades();
     std::optional<N81Row> n81(const std::string &num);
     std::vector<N81Row> allN81();                    // stored order
 
