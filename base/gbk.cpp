@@ -2,10 +2,100 @@
 #include "base/gbk_checks.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 
 namespace zudora::gbk {
 namespace {
+
+// The GBK tables, read off the C library's converter by tools/gbktable at
+// build time: kDecodeSingle and kDecodePair give the code point of a single
+// byte 0x80-0xFF and of a lead byte 0x81-0xFE with a trail byte 0x40-0xFE;
+// kEncodePageOf and kEncodePages the GBK bytes of a code point 0x80-0xFFFF.
+// 0 is "not here".
+#include "base/gbk_tables.inc"
+
+// Through the tables, a conversion costs a lookup per character and needs no
+// converter: iconv loads its GBK module the first time it is opened in a
+// process, which a short command would otherwise pay for a few characters.
+// Whatever the tables lack (an invalid sequence, a character outside GBK) is
+// left to iconv, whose answer (an error, a skip, a replacement) then stands.
+// As the tables are iconv's own mappings, both ways give the same bytes.
+
+std::uint16_t gbkCodeOf(std::uint32_t cp) {
+    if (cp > 0xFFFF) return 0;
+    const std::uint16_t page = kEncodePageOf[cp >> 8];
+    return page ? kEncodePages[(page - 1) * 256 + (cp & 0xFF)] : 0;
+}
+
+// Both write into a buffer sized for the usual case and grown when a text
+// needs more (GBK is never longer than UTF-8; UTF-8 is at most three bytes
+// for each GBK byte), then cut to what was written.
+bool tableToGbk(std::string_view in, std::string &out) {
+    out.resize(in.size());
+    char *d = out.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data()), *end = p + in.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *d++ = static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        std::uint32_t cp;
+        std::size_t len;
+        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            cp = (c & 0x1Fu) << 6 | (p[1] & 0x3Fu), len = 2;
+        } else if ((c & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            cp = (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu), len = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;   // overlong, or a surrogate
+        } else {
+            return false;   // four bytes (never in GBK) or not UTF-8
+        }
+        const std::uint16_t code = gbkCodeOf(cp);
+        if (code == 0) return false;
+        if (code >= 0x100) *d++ = static_cast<char>(code >> 8);
+        *d++ = static_cast<char>(code & 0xFF);
+        p += len;
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+    return true;
+}
+
+bool tableToUtf8(std::string_view in, std::string &out) {
+    out.resize(in.size() + in.size() / 2 + 3);
+    std::size_t at = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data()), *end = p + in.size();
+    while (p < end) {
+        if (out.size() - at < 3) out.resize(out.size() * 2);
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            out[at++] = static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        std::uint16_t cp = 0;
+        if (charWidth(c) == 2) {
+            if (end - p < 2) return false;
+            const unsigned char t = p[1];
+            if (t >= 0x40 && t <= 0xFE) cp = kDecodePair[(c - 0x81) * 191 + (t - 0x40)];
+            p += 2;
+        } else {
+            cp = kDecodeSingle[c - 0x80];
+            ++p;
+        }
+        if (cp < 0x80) return false;   // not here (no GBK sequence decodes to ASCII)
+        if (cp < 0x800) {
+            out[at++] = static_cast<char>(0xC0 | cp >> 6);
+        } else {
+            out[at++] = static_cast<char>(0xE0 | cp >> 12);
+            out[at++] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        }
+        out[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    out.resize(at);
+    return true;
+}
 
 // One converter per direction and thread: iconv descriptors carry state.
 struct Converter {
@@ -25,18 +115,10 @@ std::size_t utf8Len(unsigned char c) {
     return 1;
 }
 
-// Converts `in`; on an unconvertible or invalid sequence either skips it
-// (skip=true, appending `replacement`) or stops and reports its offset.
+// Converts `in` through iconv; on an unconvertible or invalid sequence either
+// skips it (skip=true, appending `replacement`) or stops and reports its offset.
 bool convert(iconv_t cd, std::string_view in, std::string &out, bool skip, std::string_view replacement,
              std::size_t (*unitLen)(unsigned char), std::size_t *badAt) {
-    // Plain ASCII is the same bytes in GBK and UTF-8: stroke counts, grid
-    // numbers and Latin text, a good part of what is stored, need no converter.
-    std::size_t ascii = 0;
-    while (ascii < in.size() && static_cast<unsigned char>(in[ascii]) < 0x80) ++ascii;
-    if (ascii == in.size()) {
-        out.assign(in);
-        return true;
-    }
     out.clear();
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char *src = const_cast<char *>(in.data());
@@ -66,13 +148,20 @@ bool convert(iconv_t cd, std::string_view in, std::string &out, bool skip, std::
 
 std::size_t gbkUnit(unsigned char c) { return charWidth(c); }
 
+// UTF-8 to GBK through iconv, where the tables could not convert `utf8`.
+bool toGbkViaIconv(std::string_view utf8, std::string &out, bool skip, std::string_view replacement,
+                   std::size_t *badAt) {
+    thread_local Converter c("GBK", "UTF-8");
+    return convert(c.cd, utf8, out, skip, replacement, utf8Len, badAt);
+}
+
 } // namespace
 
 std::optional<std::string> fromUtf8(std::string_view utf8, std::string *error) {
-    thread_local Converter c("GBK", "UTF-8");
     std::string out;
+    if (tableToGbk(utf8, out)) return out;
     std::size_t badAt = 0;
-    if (convert(c.cd, utf8, out, false, {}, utf8Len, &badAt))
+    if (toGbkViaIconv(utf8, out, false, {}, &badAt))
         return out;
     if (error) {
         std::string bad(utf8.substr(badAt, utf8Len(static_cast<unsigned char>(utf8[badAt]))));
@@ -82,23 +171,22 @@ std::optional<std::string> fromUtf8(std::string_view utf8, std::string *error) {
 }
 
 std::string toUtf8(std::string_view g) {
-    thread_local Converter c("UTF-8", "GBK");
     std::string out;
+    if (tableToUtf8(g, out)) return out;
+    thread_local Converter c("UTF-8", "GBK");
     convert(c.cd, g, out, true, "\xEF\xBF\xBD", gbkUnit, nullptr);
     return out;
 }
 
 std::string G(std::string_view utf8) {
-    thread_local Converter c("GBK", "UTF-8");
     std::string out;
-    convert(c.cd, utf8, out, true, {}, utf8Len, nullptr);
+    if (!tableToGbk(utf8, out)) toGbkViaIconv(utf8, out, true, {}, nullptr);
     return out;
 }
 
 std::string fromUtf8Lossy(std::string_view utf8) {
-    thread_local Converter c("GBK", "UTF-8");
     std::string out;
-    convert(c.cd, utf8, out, true, "?", utf8Len, nullptr);
+    if (!tableToGbk(utf8, out)) toGbkViaIconv(utf8, out, true, "?", nullptr);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // GBK text layer. Inside the core every text is a GBK byte string (one Chinese
 // character = two bytes); UTF-8 exists only at the edges (terminal, widgets,
-// SQLite columns, data files), converted here through iconv.
+// SQLite columns, data files), converted here through tables read off the C
+// library's iconv, and through iconv itself for what the tables lack.
 #pragma once
 #include <optional>
 #include <string>

@@ -1,11 +1,17 @@
 // Text layer, packed container, settings file and profile checks.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/gbk.h"
+#include "base/gbk_checks.h"
 #include "base/ini.h"
+#include "base/mapped_file.h"
 #include "base/packed_bytes.h"
 #include "app/profile.h"
 
@@ -37,6 +43,78 @@ TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsName) {
 TEST(Gbk, InvalidBytesBecomeReplacementNotGarbage) {
     std::string bad = G("王") + "\x81";
     EXPECT_EQ(gbk::toUtf8(bad), "王\xEF\xBF\xBD");
+}
+
+// What iconv itself makes of a whole text; nullopt where it refuses any of it.
+std::optional<std::string> viaIconv(const char *to, const char *from, const std::string &in) {
+    iconv_t cd = iconv_open(to, from);
+    char buf[64];
+    char *src = const_cast<char *>(in.data()), *dst = buf;
+    std::size_t left = in.size(), room = sizeof buf;
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<std::size_t>(-1) && left == 0;
+    iconv_close(cd);
+    return ok ? std::optional<std::string>(std::string(buf, static_cast<std::size_t>(dst - buf))) : std::nullopt;
+}
+
+std::string utf8Of(std::uint32_t cp) {
+    std::string s;
+    if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | cp >> 6);
+    } else {
+        s += static_cast<char>(0xE0 | cp >> 12);
+        s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    }
+    return s += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+// The conversion tables were read off iconv: every character and every byte
+// pair converts as iconv converts it, and whatever iconv refuses is still
+// refused (or replaced) the way it was.
+TEST(Gbk, EveryCharacterAndBytePairConvertsAsIconvDoes) {
+    for (std::uint32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string u = "a" + utf8Of(cp) + "b";
+        const auto want = viaIconv("GBK", "UTF-8", u);
+        const auto got = gbk::fromUtf8(u);
+        ASSERT_EQ(got, want) << std::hex << cp;
+        if (!want) ASSERT_EQ(G(u), "ab") << std::hex << cp;
+    }
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            const std::string g{'a', static_cast<char>(lead), static_cast<char>(trail)};
+            const auto want = viaIconv("UTF-8", "GBK", g);
+            const std::string got = gbk::toUtf8(g);
+            if (want) ASSERT_EQ(got, *want) << std::hex << lead << " " << trail;
+            else ASSERT_NE(got.find("\xEF\xBF\xBD"), std::string::npos) << std::hex << lead << " " << trail;
+        }
+    // A text with one character outside GBK is refused whole, at that character.
+    std::string error;
+    EXPECT_FALSE(gbk::fromUtf8("文\u00A0艺", &error));
+    EXPECT_NE(error.find("\u00A0"), std::string::npos);
+    EXPECT_EQ(gbk::fromUtf8Lossy("文\u00A0艺"), G("文") + "?" + G("艺"));
+}
+
+// A file read for every byte (into large pages where the kernel gives them)
+// or mapped gives exactly its bytes, and keeps them after the file is gone.
+TEST(MappedFile, GivesTheFileBytesReadWholeOrMapped) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zudora_mapped_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string big(3 << 20 | 12345, '\0');   // larger than one large page, not a whole number of them
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 13);
+    for (const std::string &content : {std::string(), std::string("abc"), big})
+        for (bool whole : {false, true}) {
+            SCOPED_TRACE(std::to_string(content.size()) + (whole ? " whole" : " mapped"));
+            const fs::path f = dir / "f.bin";
+            std::ofstream(f, std::ios::binary) << content;
+            auto m = MappedFile::open(f, whole);
+            ASSERT_TRUE(m);
+            fs::remove(f);
+            EXPECT_TRUE(m->bytes() == content);
+        }
+    EXPECT_FALSE(MappedFile::open(dir / "missing", true));
+    EXPECT_FALSE(MappedFile::open(dir, true));   // a folder
+    fs::remove_all(dir);
 }
 
 TEST(PackedBytes, RoundTrip) {
