@@ -34,29 +34,23 @@ std::uint16_t gbkCodeOf(std::uint32_t cp) {
 bool tableToGbk(std::string_view in, std::string &out) {
     out.resize(in.size());
     char *d = out.data();
-    const auto *p = reinterpret_cast<const unsigned char *>(in.data()), *end = p + in.size();
-    while (p < end) {
-        const unsigned char c = *p;
+    for (std::size_t i = 0; i < in.size();) {
+        const auto c = static_cast<unsigned char>(in[i]);
         if (c < 0x80) {
             *d++ = static_cast<char>(c);
-            ++p;
+            ++i;
             continue;
         }
-        std::uint32_t cp;
-        std::size_t len;
-        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-            cp = (c & 0x1Fu) << 6 | (p[1] & 0x3Fu), len = 2;
-        } else if ((c & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            cp = (c & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu), len = 3;
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;   // overlong, or a surrogate
-        } else {
-            return false;   // four bytes (never in GBK) or not UTF-8
-        }
+        // One, two or three bytes (a four-byte character is never in GBK).
+        const std::size_t len = validUtf8Length(in, i);
+        if (len == 0 || len == 4) return false;
+        std::uint32_t cp = len == 2 ? c & 0x1Fu : c & 0x0Fu;
+        for (std::size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(in[i + k]) & 0x3Fu);
         const std::uint16_t code = gbkCodeOf(cp);
         if (code == 0) return false;
         if (code >= 0x100) *d++ = static_cast<char>(code >> 8);
         *d++ = static_cast<char>(code & 0xFF);
-        p += len;
+        i += len;
     }
     out.resize(static_cast<std::size_t>(d - out.data()));
     return true;

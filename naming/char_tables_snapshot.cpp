@@ -223,7 +223,6 @@ struct Reader {
     }
 };
 
-
 } // namespace
 
 bool CharTables::writeSnapshot(const fs::path &file, const fs::path &sourceDir) const {
@@ -320,8 +319,7 @@ std::shared_ptr<const CharTables> CharTables::readSnapshotIn(std::shared_ptr<con
 std::shared_ptr<const CharTables> CharTables::loadSnapshot(const fs::path &file, SnapshotState *state) {
     if (state) *state = SnapshotState::Missing;
     // Every byte is read once for the digest and the checks, so the whole file is
-    // mapped at once; nothing is written to it, so it stays the page cache's
-    // pages, shared by every process.
+    // asked for at once (MappedFile: read into large pages, or mapped whole).
     auto mapping = MappedFile::open(file, true);
     if (!mapping) {
         std::error_code ec;

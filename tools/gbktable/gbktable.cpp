@@ -37,7 +37,11 @@ std::uint32_t soleCodePoint(const std::string &utf32) {
 
 void writeArray(std::FILE *f, const char *decl, const std::vector<std::uint16_t> &v) {
     std::fprintf(f, "%s = {", decl);
-    for (std::size_t i = 0; i < v.size(); ++i) std::fprintf(f, "%s%u", i % 16 ? "," : ",\n    " + (i == 0), v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) std::fputc(',', f);
+        if (i % 16 == 0) std::fputs("\n    ", f);   // sixteen numbers a line
+        std::fprintf(f, "%u", v[i]);
+    }
     std::fprintf(f, "};\n\n");
 }
 
