@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "base/digest.h"
 #include "base/packed_bytes.h"
 #include "base/paths.h"
+#include "base/tsv.h"
 #include "favorites/favorites.h"
 #include "store/favorites_db.h"
 #include "store/reference_digest.h"
@@ -25,12 +25,7 @@ namespace fs = std::filesystem;
 namespace zudora {
 namespace {
 
-std::string readAll(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string readAll(const fs::path &p) { return tsv::readFile(p).value_or(std::string()); }
 
 bool writeAll(const fs::path &p, const std::string &bytes) { return writeFileAtomically(p, bytes, nullptr, false); }
 

@@ -1,11 +1,9 @@
 // `zudora names --surname S --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star]
 // [--fixed POS:CHAR] [--seed N] [--json]`: one generation run as the workbench
 // makes it (400 rounds, the same pools and rules), into a private work database
-// in a temporary folder; prints the names lowest score first.
+// in memory; prints the names lowest score first.
 #include <cstdio>
 #include <optional>
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/app_state.h"
 #include "base/gbk.h"
@@ -21,11 +19,9 @@
 #include "app/generation_run.h"
 #include "calendar/birth_chart.h"
 #include "generation/driver.h"
-#include "store/schema.h"
 
 using namespace zudora;
 using namespace zudora::generation;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -35,19 +31,6 @@ int fail(int code, const std::string &message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return code;
 }
-
-// A private folder for the work database, removed when done.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string templ = (fs::temp_directory_path() / "zudora-names-XXXXXX").string();
-        if (char *p = ::mkdtemp(templ.data())) path = p;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
 
 const std::vector<std::string> kWithValue = {"--surname", "--length", "--sex", "--mode", "--fixed", "--seed", "--output", "--birth"};
 
@@ -127,14 +110,12 @@ int run(const cli::Args &args) {
         for (int e : chart.favourable.favourable) favourText += std::string(favourText.empty() ? "" : ",") + "\"" + kElements[e] + "\"";
     }
 
-    TempFolder tmp;
-    if (tmp.path.empty()) return fail(1, "无法建立临时文件夹");
     AppState state;
-    state.workspace = tmp.path;
     state.mainDb = openMainDatabaseForTools(&err);
     if (!state.mainDb) return fail(1, "无法打开主数据库: " + err);
-    if (!store::createDatabase(state.workDbPath(), store::kWorkSchema, &err) ||
-        !(state.workDb = store::WorkDb::open(state.workDbPath(), &err)))
+    // The run's names are printed and gone with the process: they are kept
+    // in memory, with no file to make, journal and remove.
+    if (!(state.workDb = store::WorkDb::openInMemory(&err)))
         return fail(1, "无法建立工作数据库: " + err);
 
     CompositionSettings settings{p.surname, CompositionCode(p.length, p.male), m == GenerationMode::Star,
@@ -146,7 +127,7 @@ int run(const cli::Args &args) {
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
     if (!out.avoidNotice.empty()) std::fprintf(stderr, "%s\n", U(out.avoidNotice).c_str());
-    out.names = cli::ApplyScreening(*screening, out.names, state.currentSurname);
+    out.names = cli::ApplyScreening(*screening, std::move(out.names), state.currentSurname);
     if (favour)   // only given names whose every character is of a favourable element
         std::erase_if(out.names, [&](const store::NameRecord &r) {
             return !generation::AllOfElements(favour->favourable, generation::GivenPartOf(r.name, state.currentSurname));

@@ -211,18 +211,16 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &a, std::string
     return r;
 }
 
-std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const std::vector<store::NameRecord> &rows,
+std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, std::vector<store::NameRecord> rows,
                                               const std::string &surname) {
+    if (!r.super && !r.auspicious) return rows;
     // No avoid list here: the run that made the rows has applied it already.
     const Screener plain(r.screening, AvoidList(), surname);
     const Screener auspicious(r.auspiciousConditions, AvoidList(), surname);
-    std::vector<store::NameRecord> out;
-    for (const auto &row : rows) {
-        if (r.super && !plain.passes(row)) continue;
-        if (r.auspicious && !auspicious.passes(row)) continue;
-        out.push_back(row);
-    }
-    return out;
+    std::erase_if(rows, [&](const store::NameRecord &row) {
+        return (r.super && !plain.passes(row)) || (r.auspicious && !auspicious.passes(row));
+    });
+    return rows;
 }
 
 AvoidList WorkspaceAvoidList() {

@@ -34,7 +34,7 @@ std::optional<ScreeningRequest> ParseScreeningOptions(const Args &args, std::str
 // The rows that pass every requested screening, in their order. The avoid
 // list is not tested here: it belongs to the generation run (RunGeneration),
 // which never keeps a name it holds.
-std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, const std::vector<store::NameRecord> &rows,
+std::vector<store::NameRecord> ApplyScreening(const ScreeningRequest &r, std::vector<store::NameRecord> rows,
                                               const std::string &gbkSurname);
 
 // The avoid list of the user's workspace (its defaults when there is none yet).

@@ -196,6 +196,12 @@ std::unique_ptr<WorkDb> WorkDb::open(const std::filesystem::path &file, std::str
     return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
 }
 
+std::unique_ptr<WorkDb> WorkDb::openInMemory(std::string *error) {
+    auto c = Connection::open(":memory:", true, error);
+    if (!c || !c->exec(kWorkSchema, error)) return nullptr;
+    return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
+}
+
 bool WorkDb::deleteAllNames() { return db_->prepare("DELETE FROM 生成名字").run(); }
 
 bool WorkDb::insertName(const NameRecord &r) {

@@ -96,6 +96,9 @@ class WorkDb {
 public:
     // Opens the file, creating the table when missing.
     static std::unique_ptr<WorkDb> open(const std::filesystem::path &file, std::string *error = nullptr);
+    // A work database that lives only in this process's memory: for a run
+    // that nothing after the process reads (the command line's).
+    static std::unique_ptr<WorkDb> openInMemory(std::string *error = nullptr);
     ~WorkDb();
 
     bool deleteAllNames();

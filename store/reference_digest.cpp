@@ -3,28 +3,33 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/digest.h"
+#include "base/tsv.h"
 #include "store/sqlite.h"
 
 namespace zudora::store {
 
 std::optional<CarriedDigests> CarriedDigests::read(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    // Read by hand: a short command reads this file first of all, and a
+    // file stream's first use sets up locale machinery worth more than the
+    // whole read.
+    const std::optional<std::string> text = tsv::readFile(file);
+    if (!text) return std::nullopt;
     CarriedDigests d;
-    std::string line;
     bool image = false;
-    while (std::getline(in, line)) {
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const std::size_t nl = rest.find('\n');
+        const std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
         if (line.empty()) continue;
         const std::size_t sp = line.find(' ');
         std::uint64_t v = 0;
-        if (sp == std::string::npos || !parseDigestHex(std::string_view(line).substr(sp + 1), v)) return std::nullopt;
-        const std::string name = line.substr(0, sp);
+        if (sp == std::string_view::npos || !parseDigestHex(line.substr(sp + 1), v)) return std::nullopt;
+        const std::string_view name = line.substr(0, sp);
         if (name == "image") image = true, d.image = v;
-        else d.tables[name] = v;
+        else d.tables[std::string(name)] = v;
     }
     if (!image) return std::nullopt;
     return d;
