@@ -16,7 +16,8 @@ inline GenerationOutcome RunGeneration(AppState &state, const CompositionSetting
         return refused;
     }
     if (!state.mainDb || !state.workDb) return {};
-    const RunTarget target{*state.mainDb, *state.workDb, state.currentSurname, state.producedNames,
+    const auto talents = naming::ThreeTalentTable::forDb(*state.mainDb);
+    const RunTarget target{*talents, *state.workDb, state.currentSurname, state.producedNames,
                            state.generationRunning, state.roundsPerRun, state.dataDir(), elements};
     return RunGeneration(target, settings, rng, afterRound, avoid);
 }

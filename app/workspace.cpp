@@ -1,5 +1,6 @@
 #include "app/workspace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -509,6 +510,86 @@ std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error) {
         }
     }
     return db;
+}
+
+namespace {
+
+// The record of a main database that passed the tools' checks: which file,
+// in what state, against which carried digests, and its three-talent grades.
+constexpr std::string_view kCheckedHeader = "zudora checked score tables 1\n";
+
+std::string checkedRecord(const fs::path &file, const std::string &identity, std::uint64_t carried,
+                          const std::vector<std::pair<std::string, std::string>> &grades) {
+    std::string out(kCheckedHeader);
+    out += "file " + file.string() + "\nidentity " + identity + "\ncarried " + digestHex(carried) + "\n";
+    for (const auto &[title, jx] : grades) out += title + "\t" + jx + "\n";
+    return out;
+}
+
+// The grades of a record that still answers for `file` as it is now; none
+// when the record is missing, damaged, or of another file, state or image.
+std::optional<std::vector<std::pair<std::string, std::string>>>
+gradesOfRecord(std::string_view text, const fs::path &file, std::uint64_t carried) {
+    if (!text.starts_with(kCheckedHeader)) return std::nullopt;
+    text.remove_prefix(kCheckedHeader.size());
+    auto line = [&text]() {
+        const std::size_t nl = text.find('\n');
+        if (nl == std::string_view::npos) return std::optional<std::string_view>();
+        const std::string_view l = text.substr(0, nl);
+        text.remove_prefix(nl + 1);
+        return std::optional<std::string_view>(l);
+    };
+    const auto f = line(), id = line(), c = line();
+    if (!f || !id || !c || *f != "file " + file.string() || *c != "carried " + digestHex(carried)) return std::nullopt;
+    const std::string identity = fileIdentity(file);
+    if (identity.empty() || *id != "identity " + identity) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> grades;
+    while (const auto l = line()) {
+        const std::size_t tab = l->find('\t');
+        if (tab == std::string_view::npos) return std::nullopt;
+        grades.emplace_back(std::string(l->substr(0, tab)), std::string(l->substr(tab + 1)));
+    }
+    if (grades.empty() || !text.empty()) return std::nullopt;
+    return grades;
+}
+
+} // namespace
+
+std::shared_ptr<const naming::ThreeTalentTable> threeTalentsForTools(std::string *error, std::chrono::nanoseconds settled) {
+    const auto opt = WorkspaceOptions::defaults();
+    const std::optional<std::string> carriedText = tsv::readFile(opt.carriedDir / "data.digest");
+    std::string dirError;
+    const fs::path dir = toolCacheDir(&dirError);
+    const fs::path recordFile = dir.empty() ? fs::path() : dir / "checked-score-tables";
+    const std::uint64_t carried = carriedText ? digest64(carriedText->data(), carriedText->size()) : 0;
+    // The file openMainDatabaseForTools would open first: the workspace's, else the private copy.
+    std::error_code ec;
+    const fs::path w = existingWorkspace(opt);
+    const fs::path first = !w.empty() && fs::exists(w / "data" / "data.dll", ec) ? w / "data" / "data.dll"
+                           : dir.empty()                                           ? fs::path()
+                                                                                   : dir / "data.dll";
+    if (carriedText && !first.empty())
+        if (const auto text = tsv::readFile(recordFile))
+            if (auto grades = gradesOfRecord(*text, first, carried))
+                return naming::ThreeTalentTable::fromGrades(std::move(*grades));
+
+    // Checked now. A file changed during or after the check has a change time
+    // at least that of the check's start (within the file system's clock
+    // step), so only a file last changed `settled` before it is recorded.
+    const auto checkStart = std::chrono::system_clock::now();
+    auto db = openMainDatabaseForTools(error);
+    if (!db) return nullptr;
+    auto grades = db->threeTalentGrades();
+    const fs::path file = db->connection().file();
+    db.reset();
+    struct stat st;
+    if (carriedText && !recordFile.empty() && file == first && ::stat(file.c_str(), &st) == 0) {
+        const auto changed = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+        if (changed + settled < checkStart)
+            writeFileAtomically(recordFile, checkedRecord(file, fileIdentity(file), carried, grades), nullptr, false);
+    }
+    return naming::ThreeTalentTable::fromGrades(std::move(grades));
 }
 
 } // namespace zudora

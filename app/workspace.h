@@ -2,12 +2,14 @@
 // program carries into it, opening the two databases, and the background
 // surname-origin lookup.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "base/paths.h"   // toolCacheDir()
+#include "naming/numerology.h"
 
 namespace zudora {
 
@@ -102,5 +104,15 @@ std::string workspaceResetWarning(const WorkspaceOptions &opt);
 // else a private copy unpacked from the carried image into toolCacheDir()
 // (base/paths.h).
 std::unique_ptr<store::MainDb> openMainDatabaseForTools(std::string *error = nullptr);
+
+// For command-line tools that only score: the three-talent grades of the main
+// database openMainDatabaseForTools opens, after its checks. Once a database
+// has passed them, the grades are kept with its file identity and the carried
+// digests in toolCacheDir(); while the same file is the one to open and
+// neither has changed, they come from there and no database is opened. A file
+// changed less than `settled` before the check is not recorded: a change in
+// the same tick of the file system's clock would not show in its identity.
+std::shared_ptr<const naming::ThreeTalentTable> threeTalentsForTools(std::string *error = nullptr,
+                                                                    std::chrono::nanoseconds settled = std::chrono::seconds(2));
 
 } // namespace zudora

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/app_state.h"
 #include "base/gbk.h"
 #include "base/gbk_checks.h"
 #include "app/profile.h"
@@ -16,7 +15,6 @@
 #include "cli/screening_options.h"
 #include "cli/seed_option.h"
 #include "favorites/table_export.h"
-#include "app/generation_run.h"
 #include "calendar/birth_chart.h"
 #include "generation/driver.h"
 
@@ -110,27 +108,29 @@ int run(const cli::Args &args) {
         for (int e : chart.favourable.favourable) favourText += std::string(favourText.empty() ? "" : ",") + "\"" + kElements[e] + "\"";
     }
 
-    AppState state;
-    state.mainDb = openMainDatabaseForTools(&err);
-    if (!state.mainDb) return fail(1, "无法打开主数据库: " + err);
+    const auto talents = threeTalentsForTools(&err);
+    if (!talents) return fail(1, "无法打开主数据库: " + err);
     // The run's names are printed and gone with the process: they are kept
     // in memory, with no file to make, journal and remove.
-    if (!(state.workDb = store::WorkDb::openInMemory(&err)))
-        return fail(1, "无法建立工作数据库: " + err);
+    const auto work = store::WorkDb::openInMemory(&err);
+    if (!work) return fail(1, "无法建立工作数据库: " + err);
 
     CompositionSettings settings{p.surname, CompositionCode(p.length, p.male), m == GenerationMode::Star,
                                  p.fixedOn, p.fixedPosition, p.fixedChar};
-    state.currentSurname = p.surname;
+    std::string currentSurname = p.surname;
+    std::unordered_set<std::string> produced;
+    bool running = false;
+    const RunTarget target{*talents, *work, currentSurname, produced, running, 400, {}, favour ? &*favour : nullptr};
     std::mt19937 rng(seed);
     // The run drops the names the avoid list holds; the screenings come after.
-    GenerationOutcome out = RunGeneration(state, settings, rng, {}, &screening->avoid, favour ? &*favour : nullptr);
+    GenerationOutcome out = RunGeneration(target, settings, rng, {}, &screening->avoid);
     // A fixed character the chosen length has no room for: nothing was made.
     if (!out.conflictMessage.empty()) return fail(2, U(out.conflictMessage));
     if (!out.avoidNotice.empty()) std::fprintf(stderr, "%s\n", U(out.avoidNotice).c_str());
-    out.names = cli::ApplyScreening(*screening, std::move(out.names), state.currentSurname);
+    out.names = cli::ApplyScreening(*screening, std::move(out.names), currentSurname);
     if (favour)   // only given names whose every character is of a favourable element
         std::erase_if(out.names, [&](const store::NameRecord &r) {
-            return !generation::AllOfElements(favour->favourable, generation::GivenPartOf(r.name, state.currentSurname));
+            return !generation::AllOfElements(favour->favourable, generation::GivenPartOf(r.name, currentSurname));
         });
     if (!output.empty() && !favorites::WriteTable(favorites::HighScoreTable(out.names), output, &err))
         return fail(1, err);

@@ -56,20 +56,26 @@ int run(const cli::Args &args) {
         return 2;
     }
 
-    auto db = openMainDatabaseForTools(&err);
-    if (!db) {
+    const auto talentTable = threeTalentsForTools(&err);
+    if (!talentTable) {
         std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
         return 1;
     }
     const FiveGrids g = ComputeFiveGrids(name, *surname);
-    const int score = std::stoi(ScoreName(name, *surname, *db));
+    const int score = ScoreValue(name, *surname, *talentTable);
     const std::string talents = ThreeTalents(g);
-    const std::string talentGrade = LookupThreeTalents(talents, *db).jx;
+    const std::string *grade = talentTable->grade(talents);
+    const std::string talentGrade = grade ? *grade : std::string();
 
     const char *gridNames[] = {"天格", "人格", "地格", "外格", "总格"};
     const int values[] = {g.tian, g.ren, g.di, g.wai, g.zong};
 
     if (std::string html = cli::option(args, "--html"); !html.empty()) {
+        auto db = openMainDatabaseForTools(&err);
+        if (!db) {
+            std::fprintf(stderr, "无法打开主数据库: %s\n", err.c_str());
+            return 1;
+        }
         ScoreReport rep = BuildScoreReport({name, *surname, *surname, db->surnameOrigin(*surname)}, *db);
         // Replaced whole or not at all, never through a link planted at
         // the name; readable by others like any page the user passes on.

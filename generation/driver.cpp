@@ -31,9 +31,8 @@ GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &s
         return out;
     }
     store::WorkDb &work = t.workDb;
-    auto talents = naming::ThreeTalentTable::forDb(t.mainDb);
     const AvoidList workspaceAvoid = avoid ? AvoidList() : AvoidList::load(t.dataDir);
-    CompositionContext ctx{t.currentSurname, t.producedNames, work, *talents};
+    CompositionContext ctx{t.currentSurname, t.producedNames, work, t.talents};
     ctx.avoid = avoid ? avoid : &workspaceAvoid;
     ctx.elements = t.elements;
     {

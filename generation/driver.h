@@ -39,7 +39,7 @@ using RoundCallback = std::function<void(int round)>;
 
 // What a run works on, handed in by the caller (the process state's pieces).
 struct RunTarget {
-    store::MainDb &mainDb;
+    const naming::ThreeTalentTable &talents;   // the grades every name is scored with
     store::WorkDb &workDb;
     std::string &currentSurname;
     std::unordered_set<std::string> &producedNames;

@@ -1,7 +1,6 @@
 #include "naming/numerology.h"
 
 #include <mutex>
-#include <sqlite3.h>
 
 #include "base/gbk.h"
 #include "store/sqlite.h"
@@ -181,8 +180,7 @@ std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::load(store::MainDb &db
 std::shared_ptr<const ThreeTalentTable> ThreeTalentTable::forDb(store::MainDb &db) {
     static std::mutex m;
     static std::unordered_map<std::string, std::shared_ptr<const ThreeTalentTable>> cache;
-    const char *f = sqlite3_db_filename(db.connection().handle(), "main");
-    std::string key = f ? f : "";
+    const std::string key = db.connection().file().string();
     if (key.empty()) return load(db);   // a database without a file is not cached
     std::lock_guard lock(m);
     auto &slot = cache[key];

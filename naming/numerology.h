@@ -61,6 +61,8 @@ public:
     static std::shared_ptr<const ThreeTalentTable> forDb(store::MainDb &db);
     // From rows given directly (tests).
     static std::shared_ptr<const ThreeTalentTable> fromRows(const std::vector<store::ScRow> &rows);
+    // From (title, grade) pairs in the table's row order, as MainDb::threeTalentGrades gives them.
+    static std::shared_ptr<const ThreeTalentTable> fromGrades(std::vector<std::pair<std::string, std::string>> grades);
 
     // The grade (jx) of the first row titled `title`; nullptr when none is.
     const std::string *grade(std::string_view title) const;
@@ -70,8 +72,6 @@ public:
     }
 
 private:
-    static std::shared_ptr<const ThreeTalentTable> fromGrades(std::vector<std::pair<std::string, std::string>> grades);
-
     std::unordered_map<std::string, std::string> grades_;
     int penalty_[6][6][6] = {};
 };

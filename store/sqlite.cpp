@@ -51,6 +51,11 @@ Statement Connection::prepare(std::string_view sql) {
     return Statement(st);
 }
 
+std::filesystem::path Connection::file() const {
+    const char *f = sqlite3_db_filename(db_, "main");
+    return f ? std::filesystem::path(f) : std::filesystem::path();
+}
+
 std::string Connection::lastError() const { return sqlite3_errmsg(db_); }
 
 Statement::~Statement() { sqlite3_finalize(st_); }

@@ -35,6 +35,8 @@ public:
     // caller after reading (or it keeps the file's read lock until the next call).
     Statement &cached(std::string_view sql);
     sqlite3 *handle() const { return db_; }
+    // The file of the main database; empty for one in memory.
+    std::filesystem::path file() const;
     std::string lastError() const;
 
 private:

@@ -736,6 +736,51 @@ TEST(DamagedDatabase, AnEarlierVersionsDatabaseIsBroughtUpToDateWithItsFavorites
     // A changed row under the current stamp is still damage (the test above).
 }
 
+// What the command line scores with: the grades of a record of the last check
+// while the checked file is the one to open and unchanged; a new check once it
+// is not. The record is altered below only to see which of the two answered.
+TEST(PrivateFolder, CheckedScoreTablesAnswerOnlyForTheUnchangedFile) {
+    Scratch s;
+    EnvVar cache("XDG_CACHE_HOME", (s.root / "cache").string());
+    std::optional<EnvVar> home;
+    home.emplace("ZUDORA_HOME", (s.root / "nohome").string());
+    fs::create_directories(s.root / "nohome");
+    const fs::path dir = s.root / "cache" / "zudora", record = dir / "checked-score-tables";
+    auto grade = [] {
+        std::string why;
+        const auto t = threeTalentsForTools(&why, std::chrono::nanoseconds(0));
+        EXPECT_TRUE(t) << why;
+        const std::string *g = t ? t->grade(G("土金木")) : nullptr;
+        return g ? gbk::toUtf8(*g) : std::string("(none)");
+    };
+    // The copy this call makes changes during its check: nothing is recorded.
+    EXPECT_EQ(grade(), "凶");
+    EXPECT_FALSE(fs::exists(record));
+    // Checked again, unchanged since: recorded, and then the record answers.
+    EXPECT_EQ(grade(), "凶");
+    ASSERT_TRUE(patchBytes(record, G("土金木\t"), G("凶"), G("吉")));
+    EXPECT_EQ(grade(), "吉");
+    // A record cut short, or of other carried digests, answers nothing.
+    const std::string whole = test::readAll(record);
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 3);
+    EXPECT_EQ(grade(), "凶");
+    std::string other = whole;
+    other.replace(other.find("carried ") + 8, 1, other[other.find("carried ") + 8] == '0' ? "1" : "0");
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << other;
+    EXPECT_EQ(grade(), "凶");
+    // The checked file changed (its SC damaged): checked anew, the copy made
+    // again from the image, and the grade right.
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << whole;
+    EXPECT_EQ(grade(), "吉");
+    ASSERT_TRUE(patchBytes(dir / "data.dll", kScRow, "凶", "凵"));
+    EXPECT_EQ(grade(), "凶");
+    // A workspace appears: its database is the one to open, not the copy the record is of.
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << whole;
+    ASSERT_FALSE(startOnce(optionsIn(s.root)).empty());
+    home.emplace("ZUDORA_HOME", (s.root / "primary").string());
+    EXPECT_EQ(grade(), "凶");
+}
+
 TEST(PrivateFolder, ToolCopyIsKnownByTheImagesDigest) {
     Scratch s;
     EnvVar cache("XDG_CACHE_HOME", (s.root / "cache").string());
