@@ -111,16 +111,15 @@ int run(const cli::Args &args) {
     const auto talents = threeTalentsForTools(&err);
     if (!talents) return fail(1, "无法打开主数据库: " + err);
     // The run's names are printed and gone with the process: they are kept
-    // in memory, with no file to make, journal and remove.
-    const auto work = store::WorkDb::openInMemory(&err);
-    if (!work) return fail(1, "无法建立工作数据库: " + err);
+    // in memory, with no database to make, fill and read back.
+    store::MemoryNameList work;
 
     CompositionSettings settings{p.surname, CompositionCode(p.length, p.male), m == GenerationMode::Star,
                                  p.fixedOn, p.fixedPosition, p.fixedChar};
     std::string currentSurname = p.surname;
     std::unordered_set<std::string> produced;
     bool running = false;
-    const RunTarget target{*talents, *work, currentSurname, produced, running, 400, {}, favour ? &*favour : nullptr};
+    const RunTarget target{*talents, work, currentSurname, produced, running, 400, {}, favour ? &*favour : nullptr};
     std::mt19937 rng(seed);
     // The run drops the names the avoid list holds; the screenings come after.
     GenerationOutcome out = RunGeneration(target, settings, rng, {}, &screening->avoid);

@@ -184,7 +184,7 @@ Candidate ComposeCandidate(CompositionContext &ctx, const CompositionSettings &s
     c.isNew = true;
     const int score = naming::ScoreValue(c.fullName, ctx.currentSurname, ctx.talents, ctx.tables);
     c.record = BuildNameRecord(c.fullName, ctx.currentSurname, score, ctx.tables);
-    c.stored = ctx.workDb.insertName(c.record);
+    c.stored = ctx.names.insertName(c.record);
     return c;
 }
 

@@ -91,7 +91,7 @@ bool AllOfElements(const std::array<bool, 5> &elements, std::string_view given,
 struct CompositionContext {
     std::string &currentSurname;
     std::unordered_set<std::string> &producedNames;
-    store::WorkDb &workDb;
+    store::NameList &names;   // where a kept name goes
     const naming::ThreeTalentTable &talents;
     const CharacterPools &pools = CharacterPools::standard();
     const naming::CharTables &tables = naming::CharTables::standard();

@@ -30,7 +30,7 @@ GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &s
         out.refused = true;
         return out;
     }
-    store::WorkDb &work = t.workDb;
+    store::NameList &work = t.names;
     const AvoidList workspaceAvoid = avoid ? AvoidList() : AvoidList::load(t.dataDir);
     CompositionContext ctx{t.currentSurname, t.producedNames, work, t.talents};
     ctx.avoid = avoid ? avoid : &workspaceAvoid;

@@ -40,7 +40,7 @@ using RoundCallback = std::function<void(int round)>;
 // What a run works on, handed in by the caller (the process state's pieces).
 struct RunTarget {
     const naming::ThreeTalentTable &talents;   // the grades every name is scored with
-    store::WorkDb &workDb;
+    store::NameList &names;   // the work database, or a list in memory
     std::string &currentSurname;
     std::unordered_set<std::string> &producedNames;
     bool &running;                    // set for the run; a run while it is set is refused

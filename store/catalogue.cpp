@@ -196,12 +196,6 @@ std::unique_ptr<WorkDb> WorkDb::open(const std::filesystem::path &file, std::str
     return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
 }
 
-std::unique_ptr<WorkDb> WorkDb::openInMemory(std::string *error) {
-    auto c = Connection::open(":memory:", true, error);
-    if (!c || !c->exec(kWorkSchema, error)) return nullptr;
-    return std::unique_ptr<WorkDb>(new WorkDb(std::move(c)));
-}
-
 bool WorkDb::deleteAllNames() { return db_->prepare("DELETE FROM 生成名字").run(); }
 
 bool WorkDb::insertName(const NameRecord &r) {
@@ -278,5 +272,24 @@ std::vector<NameRecord> WorkDb::namesByScore() {
 
 bool WorkDb::begin() { return db_->exec("BEGIN"); }
 bool WorkDb::commit() { return db_->exec("COMMIT"); }
+
+// ------------------------------------------------------- MemoryNameList ----
+
+bool MemoryNameList::deleteAllNames() {
+    rows_.clear();
+    return true;
+}
+
+bool MemoryNameList::insertName(const NameRecord &r) {
+    rows_.push_back(r);
+    rows_.back().id = ++lastId_;
+    return true;
+}
+
+std::vector<NameRecord> MemoryNameList::namesByScore() {
+    std::vector<NameRecord> out = rows_;
+    std::stable_sort(out.begin(), out.end(), [](const NameRecord &a, const NameRecord &b) { return a.score < b.score; });
+    return out;
+}
 
 } // namespace zudora::store

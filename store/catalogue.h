@@ -92,26 +92,50 @@ private:
 };
 
 // The work database temp.dll (生成名字). Used from the GUI thread only.
-class WorkDb {
+// Where a generation run keeps its names: the work database's 生成名字
+// (WorkDb), or a list in memory for a run nothing after the process reads.
+class NameList {
+public:
+    virtual ~NameList() = default;
+    virtual bool deleteAllNames() = 0;
+    virtual bool insertName(const NameRecord &r) = 0;
+    virtual std::vector<NameRecord> namesByScore() = 0;   // lowest score first, equal scores as stored
+    // Around many inserts: what a file-backed list needs to write them at once.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+};
+
+class WorkDb final : public NameList {
 public:
     // Opens the file, creating the table when missing.
     static std::unique_ptr<WorkDb> open(const std::filesystem::path &file, std::string *error = nullptr);
-    // A work database that lives only in this process's memory: for a run
-    // that nothing after the process reads (the command line's).
-    static std::unique_ptr<WorkDb> openInMemory(std::string *error = nullptr);
-    ~WorkDb();
+    ~WorkDb() override;
 
-    bool deleteAllNames();
-    bool insertName(const NameRecord &r);
-    std::vector<NameRecord> namesByScore();   // lowest score first
-    bool begin();
-    bool commit();
+    bool deleteAllNames() override;
+    bool insertName(const NameRecord &r) override;
+    std::vector<NameRecord> namesByScore() override;
+    bool begin() override;
+    bool commit() override;
 
     Connection &connection() { return *db_; }
 
 private:
     explicit WorkDb(std::unique_ptr<Connection> c);
     std::unique_ptr<Connection> db_;
+};
+
+// The names of a run in memory, numbered from 1 as 生成名字 numbers them.
+class MemoryNameList final : public NameList {
+public:
+    bool deleteAllNames() override;
+    bool insertName(const NameRecord &r) override;
+    std::vector<NameRecord> namesByScore() override;
+    bool begin() override { return true; }
+    bool commit() override { return true; }
+
+private:
+    std::vector<NameRecord> rows_;   // in stored order
+    long long lastId_ = 0;           // never given again, as AUTOINCREMENT
 };
 
 // Creates an empty database file from a schema text (used for the work

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "base/gbk.h"
 #include "base/paths.h"
@@ -186,28 +187,36 @@ TEST(Store, AwkwardNamesPassEveryStatementThatTakesAName) {
     EXPECT_EQ(rows[0].pinyin, "x' ");
 }
 
+// Both lists a run keeps its names in (the work database, and memory for the
+// command line) answer alike: lowest score first, equal scores in stored
+// order, ids counting on past a deletion.
 TEST(Store, GeneratedNamesOrderByScoreAndIdsKeepCounting) {
     TempTree t;
     AppState s;
     ASSERT_TRUE(start(s, t.options()).workOpen);
-    auto add = [&](const char *n, int score) {
-        store::NameRecord r;
-        r.name = G(n);
-        r.score = score;
-        return s.workDb->insertName(r);
+    using Row = std::tuple<long long, std::string, int>;
+    auto run = [](store::NameList &list) {
+        std::vector<Row> seen;
+        auto add = [&](const char *n, int score) {
+            store::NameRecord r;
+            r.name = G(n);
+            r.score = score;
+            return list.insertName(r);
+        };
+        EXPECT_TRUE(list.begin());
+        EXPECT_TRUE(add("张三", 90) && add("李四", 60) && add("王五", 75) && add("钱七", 60));
+        EXPECT_TRUE(list.commit());
+        for (const auto &r : list.namesByScore()) seen.emplace_back(r.id, r.name, r.score);
+        EXPECT_TRUE(list.deleteAllNames());
+        EXPECT_TRUE(add("赵六", 80));
+        for (const auto &r : list.namesByScore()) seen.emplace_back(r.id, r.name, r.score);
+        return seen;
     };
-    ASSERT_TRUE(add("张三", 90) && add("李四", 60) && add("王五", 75));
-    auto rows = s.workDb->namesByScore();
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].score, 60);
-    EXPECT_EQ(rows[2].score, 90);
-    long long last = rows[0].id;
-    for (auto &r : rows) last = std::max(last, r.id);
-    ASSERT_TRUE(s.workDb->deleteAllNames());
-    ASSERT_TRUE(add("赵六", 80));
-    rows = s.workDb->namesByScore();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_GT(rows[0].id, last);
+    const std::vector<Row> expected = {{2, G("李四"), 60}, {4, G("钱七"), 60}, {3, G("王五"), 75}, {1, G("张三"), 90},
+                                       {5, G("赵六"), 80}};
+    EXPECT_EQ(run(*s.workDb), expected);
+    store::MemoryNameList memory;
+    EXPECT_EQ(run(memory), expected);
 }
 
 TEST(Store, ReferenceTablesAnswerAndMissesAreEmpty) {
