@@ -1,6 +1,7 @@
 #include "generation/driver.h"
 
 #include "base/gbk.h"
+#include "naming/name_readings.h"
 
 namespace zudora::generation {
 
@@ -40,6 +41,8 @@ GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &s
         // One transaction for the whole run, the emptying included: the rows of
         // a run replace the last run's together, at the cost of one journal
         // write instead of one per statement.
+        // Every kept name is read (its pinyin), a few word lookups each.
+        naming::NameReadings::standard().indexForManyLookups();
         bool inTransaction = work.begin();
         work.deleteAllNames();
         for (int i = 1; i <= t.rounds; ++i) {

@@ -159,6 +159,11 @@ std::size_t NameReadings::words() const {
     return count_;
 }
 
+void NameReadings::indexForManyLookups() const {
+    std::lock_guard lock(mutex_);
+    indexAll();
+}
+
 std::shared_ptr<const NameReadings> NameReadings::loadFromDir(const fs::path &dir) {
     auto read = [&](const char *name) { return tsv::readFirst({dir / name, dir / "chars" / name}).value_or(""); };
     auto r = withPreferred(read("name_readings.tsv"));

@@ -40,6 +40,9 @@ public:
     // The syllables (GBK) of a word of two or three GBK characters, when listed. Thread-safe.
     std::optional<std::vector<std::string>> word(std::string_view gbkWord) const;
     std::size_t words() const;
+    // Indexes every word now, for a caller about to look up hundreds (a
+    // generation run): the searches that would come first only add to its cost.
+    void indexForManyLookups() const;
 
 private:
     NameReadings() = default;
