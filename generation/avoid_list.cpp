@@ -1,12 +1,11 @@
 #include "generation/avoid_list.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "base/atomic_file.h"
 #include "base/gbk.h"
 #include "base/gbk_checks.h"
+#include "base/tsv.h"
 
 namespace zudora::generation {
 
@@ -52,11 +51,9 @@ AvoidList AvoidList::load(const std::filesystem::path &dataDir, std::string *pro
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return refuse("无法读取");
     if (size > kMaxFileBytes) return refuse("有 " + std::to_string(size / 1024) + " KB，超过上限 64 KB");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return refuse("无法读取");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    std::optional<std::string> read = tsv::readFile(file);
+    if (!read) return refuse("无法读取");
+    std::string text = std::move(*read);
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return refuse("是 UTF-16 编码，无法读取");
     if (text.starts_with("\xEF\xBB\xBF")) text = gbk::fromUtf8Lossy(std::string_view(text).substr(3));
     else if (gbk::looksLikeUtf8(text)) text = gbk::fromUtf8Lossy(text);
