@@ -20,6 +20,10 @@ export HOME="$home" ZUDORA_HOME="$home/base" XDG_CACHE_HOME="$home/cache" TMPDIR
 z=build/bin/zudora
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$z" score 张三丰 --surname 张 >/dev/null   # the private copy of the image, made once
+# Its check is recorded (checked-score-tables) once the copy is two seconds old,
+# as it is for every run after a version's first.
+sleep 2.1
+"$z" score 张三丰 --surname 张 >/dev/null
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$home/cli.json" \
   -n floor build/floor/trivial \
   -n sound "$z sound 杜子腾 --surname 杜" \
