@@ -558,16 +558,15 @@ gradesOfRecord(std::string_view text, const fs::path &file, std::uint64_t carrie
 std::shared_ptr<const naming::ThreeTalentTable> threeTalentsForTools(std::string *error, std::chrono::nanoseconds settled) {
     const auto opt = WorkspaceOptions::defaults();
     const std::optional<std::string> carriedText = tsv::readFile(opt.carriedDir / "data.digest");
-    std::string dirError;
-    const fs::path dir = toolCacheDir(&dirError);
+    const fs::path dir = toolCacheDir();
     const fs::path recordFile = dir.empty() ? fs::path() : dir / "checked-score-tables";
     const std::uint64_t carried = carriedText ? digest64(carriedText->data(), carriedText->size()) : 0;
     // The file openMainDatabaseForTools would open first: the workspace's, else the private copy.
     std::error_code ec;
     const fs::path w = existingWorkspace(opt);
-    const fs::path first = !w.empty() && fs::exists(w / "data" / "data.dll", ec) ? w / "data" / "data.dll"
-                           : dir.empty()                                           ? fs::path()
-                                                                                   : dir / "data.dll";
+    fs::path first;
+    if (!w.empty() && fs::exists(w / "data" / "data.dll", ec)) first = w / "data" / "data.dll";
+    else if (!dir.empty()) first = dir / "data.dll";
     if (carriedText && !first.empty())
         if (const auto text = tsv::readFile(recordFile))
             if (auto grades = gradesOfRecord(*text, first, carried))
@@ -584,7 +583,7 @@ std::shared_ptr<const naming::ThreeTalentTable> threeTalentsForTools(std::string
     db.reset();
     struct stat st;
     if (carriedText && !recordFile.empty() && file == first && ::stat(file.c_str(), &st) == 0) {
-        const auto changed = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        const std::chrono::system_clock::time_point changed(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
         if (changed + settled < checkStart)
             writeFileAtomically(recordFile, checkedRecord(file, fileIdentity(file), carried, grades), nullptr, false);

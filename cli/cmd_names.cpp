@@ -1,7 +1,7 @@
 // `zudora names --surname S --length 二字|三字|四字 --sex 男|女 [--mode classic|high|star]
 // [--fixed POS:CHAR] [--seed N] [--json]`: one generation run as the workbench
-// makes it (400 rounds, the same pools and rules), into a private work database
-// in memory; prints the names lowest score first.
+// makes it (400 rounds, the same pools and rules), its names kept in memory;
+// prints them lowest score first.
 #include <cstdio>
 #include <optional>
 

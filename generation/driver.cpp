@@ -38,11 +38,11 @@ GenerationOutcome RunGeneration(const RunTarget &t, const CompositionSettings &s
     ctx.elements = t.elements;
     {
         RunningGuard running(t.running);
+        // Every kept name is read (its pinyin), a few word lookups each.
+        naming::NameReadings::standard().indexForManyLookups();
         // One transaction for the whole run, the emptying included: the rows of
         // a run replace the last run's together, at the cost of one journal
         // write instead of one per statement.
-        // Every kept name is read (its pinyin), a few word lookups each.
-        naming::NameReadings::standard().indexForManyLookups();
         bool inTransaction = work.begin();
         work.deleteAllNames();
         for (int i = 1; i <= t.rounds; ++i) {
