@@ -91,7 +91,6 @@ private:
     std::unique_ptr<Connection> db_;
 };
 
-// The work database temp.dll (生成名字). Used from the GUI thread only.
 // Where a generation run keeps its names: the work database's 生成名字
 // (WorkDb), or a list in memory for a run nothing after the process reads.
 class NameList {
@@ -105,6 +104,7 @@ public:
     virtual bool commit() = 0;
 };
 
+// The work database temp.dll (生成名字). Used from the GUI thread only.
 class WorkDb final : public NameList {
 public:
     // Opens the file, creating the table when missing.
